@@ -1,0 +1,158 @@
+#include "context.hpp"
+
+#include <cstdlib>
+#include <new>
+
+#include "trace.hpp"
+
+namespace bignum {
+
+namespace {
+
+NumberContext* current = nullptr;
+
+constexpr std::int32_t io_buffer_default_size = 1024;
+constexpr std::int32_t default_primality_rounds = 6;
+constexpr std::int64_t max_doubled_capacity = 65535;
+
+// Storage of one number with room for `capacity` words, aligned for the next block.
+std::int64_t number_block_size(std::int64_t capacity) {
+    const auto align = static_cast<std::int64_t>(alignof(BigNumBlock));
+    const std::int64_t bytes =
+        static_cast<std::int64_t>(sizeof(BigNumBlock)) + capacity * sizeof(std::uint32_t);
+    return (bytes + align - 1) / align * align;
+}
+
+// Carves the scratch numbers from the scratch block: slots 0-1, 6-7, 8-9 and 10-11 are
+// double length, every other slot holds one single-length number.
+void carve_scratch_numbers(NumberContext* ctx) {
+    constexpr int first_slot[scratch_count] = {0, 2, 3, 4, 5, 6, 8, 10, 12, 13,
+                                               14, 15, 16, 17, 18, 19, 20, 21, 22};
+    auto* block = static_cast<unsigned char*>(ctx->scratch_block);
+    for (int i = 0; i < scratch_count; ++i) {
+        auto* number = reinterpret_cast<BigNumBlock*>(
+            block + static_cast<std::size_t>(first_slot[i]) * ctx->bytes_per_number);
+        number->header = 0;
+        number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
+        ctx->scratch[i] = number;
+    }
+}
+
+}  // namespace
+
+NumberContext* current_context() { return current; }
+
+void set_digit_base(std::uint32_t base) {
+    NumberContext* ctx = current;
+    switch (base) {
+        case 2: case 4: case 16: case 256: case 65536: {
+            int bits = 0;
+            for (std::uint32_t b = base; b > 1; b >>= 1) ++bits;
+            ctx->word_base = 0;
+            ctx->digit_base = base;
+            ctx->digits_per_word = 32 / bits;
+            return;
+        }
+        default:
+            break;
+    }
+    ctx->word_base = base;
+    ctx->digit_base = base;
+    ctx->digits_per_word = 1;
+    if (base <= 1) return;  // base 0: every digit is a whole 32-bit word
+    // word_base becomes the largest power of base not above 2^31.
+    for (std::uint32_t t = 0x80000000u / base; t >= base; t /= base) {
+        ctx->word_base *= base;
+        ++ctx->digits_per_word;
+    }
+}
+
+void* kit_alloc(std::int32_t count, std::int32_t size) {
+    NumberContext* ctx = current;
+    if (ctx == nullptr) {
+        if (count < 0 || size < 0) return nullptr;
+        return std::calloc(static_cast<std::size_t>(count), static_cast<std::size_t>(size));
+    }
+    if (ctx->error_code != 0) return nullptr;
+    void* block = nullptr;
+    if (count >= 0 && size >= 0) {
+        block = std::calloc(static_cast<std::size_t>(count), static_cast<std::size_t>(size));
+    }
+    if (block == nullptr) report_error(error_out_of_space);
+    return block;
+}
+
+void kit_free(void* block) { std::free(block); }
+
+NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
+    auto* ctx = new (std::nothrow) NumberContext{};
+    if (ctx == nullptr) {
+        current = nullptr;
+        return nullptr;
+    }
+    ctx->previous = current;
+    current = ctx;
+
+    ctx->trace_depth = 0;
+    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
+    enter_routine(Routine::mirsys);
+    ctx->errors_as_codes = false;
+
+    if (base == 1 || base > 0x80000000u) {
+        report_error(error_illegal_base);
+        return ctx;  // not reached: errors are reported while the context is built
+    }
+    set_digit_base(base);
+
+    if (ctx->word_base == 0) {
+        ctx->bits_per_word = 32;
+        ctx->word_base_pow2 = 0;
+    } else {
+        int count = 0;
+        for (std::uint32_t w = ctx->word_base; w > 1; w /= 2) ++count;
+        ctx->bits_per_word = count;
+        ctx->word_base_pow2 = std::uint32_t{1} << count;
+    }
+
+    std::int64_t capacity;
+    if (digits > 0) {
+        capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
+    } else {
+        capacity = (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) /
+                   ctx->bits_per_word;
+    }
+    if (capacity < 2) capacity = 2;
+    const std::int64_t block_size = number_block_size(capacity);
+
+    ctx->overflow_check = true;
+    ctx->io_base = 10;
+    ctx->error_code = 0;
+    ctx->radix_point_output = false;
+    ctx->primality_rounds = default_primality_rounds;
+    ctx->montgomery_form = true;
+    ctx->trace_printing = false;
+    ctx->input_length = 0;
+    ctx->small_primes = nullptr;
+    ctx->io_buffer_size = io_buffer_default_size;
+    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
+    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
+
+    if (2 * capacity + 1 > max_doubled_capacity) {
+        report_error(error_numbers_too_big);
+        return ctx;
+    }
+    ctx->capacity_words = static_cast<std::int32_t>(capacity);
+    ctx->bytes_per_number = static_cast<std::int32_t>(block_size);
+    ctx->scratch_block = kit_alloc(scratch_slot_count, ctx->bytes_per_number);
+    ctx->modulus = nullptr;
+
+    ctx->reading_stream = false;
+    ctx->writing_stream = false;
+    ctx->active = true;
+    if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
+
+    leave_routine();
+    return ctx;
+}
+
+}  // namespace bignum

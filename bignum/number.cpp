@@ -1,0 +1,95 @@
+#include "number.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "context.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+BigNum mirvar(std::int32_t initial) {
+    TracedCall call(Routine::mirvar);
+    if (!call) return nullptr;
+    NumberContext* ctx = current_context();
+    if (!ctx->active) {
+        report_error(error_not_initialised);
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(kit_alloc(1, ctx->bytes_per_number));
+    if (block == nullptr) return nullptr;
+    auto* x = reinterpret_cast<BigNumBlock*>(block);
+    x->header = 0;
+    x->magnitude = reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) -
+                   ctx->capacity_words;
+    if (initial != 0) set_to_int(initial, x);
+    return x;
+}
+
+void freenum(BigNum x) {
+    if (x == nullptr) return;
+    set_to_zero(x);
+    kit_free(x);
+}
+
+void set_to_zero(BigNum x) {
+    if (x == nullptr) return;
+    std::fill_n(x->magnitude, words_in_use(x), 0u);
+    x->header = 0;
+}
+
+void set_to_int(std::int32_t n, BigNum x) {
+    set_to_zero(x);
+    if (n == 0) return;
+    const bool negative = n < 0;
+    // |n| as unsigned: up to 2^31 for the most negative n.
+    std::uint32_t value = negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    const std::uint32_t base = current_context()->word_base;
+    int length = 0;
+    if (base == 0) {
+        x->magnitude[length++] = value;
+    } else {
+        while (value != 0) {
+            x->magnitude[length++] = value % base;
+            value /= base;
+        }
+    }
+    set_integer_length(x, length, negative);
+}
+
+void copy(const BigNumBlock* x, BigNum y) {
+    if (x == y) return;
+    const int old_words = words_in_use(y);
+    const int new_words = words_in_use(x);
+    std::memcpy(y->magnitude, x->magnitude, static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
+    if (old_words > new_words) std::fill(y->magnitude + new_words, y->magnitude + old_words, 0u);
+    y->header = x->header;
+}
+
+void strip_leading_zero_words(BigNum x) {
+    int length = numerator_length(x);
+    while (length > 0 && x->magnitude[length - 1] == 0) --length;
+    set_integer_length(x, length, is_negative(x));
+}
+
+bool is_normalized(const BigNumBlock* x) {
+    const NumberContext* ctx = current_context();
+    const int numerator = numerator_length(x);
+    const int denominator = denominator_length(x);
+    if (ctx != nullptr && ctx->word_base != 0) {
+        for (int i = 0; i < numerator + denominator; ++i) {
+            if (x->magnitude[i] >= ctx->word_base) return false;
+        }
+    }
+    if (numerator > 0 && x->magnitude[numerator - 1] == 0) return false;
+    if (denominator == 0) {
+        return numerator != 0 || !is_negative(x);  // zero has no sign
+    }
+    if (x->magnitude[numerator + denominator - 1] == 0) return false;
+    // A numerator of exactly 1 is implied; a denominator of exactly 1 never makes a fraction.
+    if (numerator == 1 && x->magnitude[0] == 1) return false;
+    return !(denominator == 1 && x->magnitude[numerator] == 1);
+}
+
+}  // namespace bignum

@@ -1,0 +1,76 @@
+// BigNum: the kit's signed big integer (or a fraction that only text input makes).
+//
+// One storage block holds the header word, a pointer to the magnitude, and room for the
+// capacity_words of the context that was current when the number was made.
+//
+// Representation rule (checked by is_normalized):
+//   - header bits 0..15: numerator length in words; bits 16..30: denominator length in
+//     words (0 for an integer); bit 31: sign, set for a negative number;
+//   - magnitude words are least significant first, numerator words then denominator words,
+//     each below word_base (any 32-bit value when word_base is 0, standing for 2^32);
+//   - no length counts a leading zero word; zero is header 0: no words and no sign;
+//   - a fraction's numerator that is exactly 1 is stored with no words (the 1 is implied);
+//   - storage words beyond the words in use are zero.
+#pragma once
+
+#include <cstdint>
+
+namespace bignum {
+
+struct BigNumBlock {
+    std::uint32_t header;
+    std::uint32_t* magnitude;
+};
+using BigNum = BigNumBlock*;
+
+inline constexpr std::uint32_t sign_bit = 0x80000000u;
+inline constexpr int max_numerator_words = 0xFFFF;
+
+inline int numerator_length(const BigNumBlock* x) { return static_cast<int>(x->header & 0xFFFFu); }
+inline int denominator_length(const BigNumBlock* x) {
+    return static_cast<int>((x->header >> 16) & 0x7FFFu);
+}
+inline int words_in_use(const BigNumBlock* x) { return numerator_length(x) + denominator_length(x); }
+inline bool is_negative(const BigNumBlock* x) { return (x->header & sign_bit) != 0; }
+inline bool is_fraction(const BigNumBlock* x) { return denominator_length(x) != 0; }
+inline bool is_zero(const BigNumBlock* x) { return x->header == 0; }
+
+// Sets the header from its three parts; the magnitude words are the caller's.
+inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
+    x->header = static_cast<std::uint32_t>(numerator_words) |
+                (static_cast<std::uint32_t>(denominator_words) << 16) | (negative ? sign_bit : 0u);
+}
+
+// Integer with `length` words in use: keeps the sign only when the value is not zero.
+inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
+    set_header(x, length, 0, negative && length != 0);
+}
+
+// True when x is exactly +1 or -1 as an integer.
+inline bool is_unit_magnitude(const BigNumBlock* x) {
+    return numerator_length(x) == 1 && denominator_length(x) == 0 && x->magnitude[0] == 1;
+}
+
+// mirvar(initial): a new number of the current context holding `initial`; none when the
+// context has an error recorded, is not active (error 18) or memory runs out (error 8).
+BigNum mirvar(std::int32_t initial);
+
+// freenum(x): clears x and releases its block; none is ignored.
+void freenum(BigNum x);
+
+// set_to_int(n, x): x = n.
+void set_to_int(std::int32_t n, BigNum x);
+
+// set_to_zero(x): clears the words in use and the header; none is ignored.
+void set_to_zero(BigNum x);
+
+// copy(x, y): y = x, clearing y's words beyond the copied ones. x and y may be the same.
+void copy(const BigNumBlock* x, BigNum y);
+
+// Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero).
+void strip_leading_zero_words(BigNum x);
+
+// The representation rule above, for the current context's word_base.
+bool is_normalized(const BigNumBlock* x);
+
+}  // namespace bignum

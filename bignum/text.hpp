@@ -1,0 +1,61 @@
+// Decimal text input and output of numbers, in the current context's digit_base.
+//
+// Input text: optional leading spaces, an optional "-", an optional "+", then digits; one
+// "/" among the digits makes a fraction, or one "." a decimal fraction; a single "/" at the
+// very end is ignored. Output text: "-" for a negative number, the digits without leading
+// zeros, for a fraction "/" and the denominator's digits, then a newline; zero is "0".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "number.hpp"
+
+namespace bignum {
+
+// cinnum(x, stream): reads one line of `stream` into x (see cinstr). Returns the length of
+// the text taken.
+int cinnum(BigNum x, std::FILE* stream);
+
+// cinstr(x, text): parses one line (from `text`, or from the input stream when `text` is
+// none) in io_base and stores it in x. Refuses, in this order: a line of io_buffer_size
+// characters or more (17), a character that is not a digit (5), a digit run longer than
+// twice the capacity (3, from putdig), a zero denominator (13, from fpack), and a numerator
+// or denominator longer than capacity_words, or both together longer (3). x is changed only
+// when the text is accepted.
+int cinstr(BigNum x, const char* text);
+
+// instr(target, text): reads one line and parses it into target, right to left. Returns the
+// number of characters before the line's newline or NUL, less one for a dropped final "/".
+int instr(BigNum target, const char* text);
+
+// putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
+// integer x. Position p lies in word (p - 1) div digits_per_word; that word must be below
+// capacity_words (twice that while overflow checking is off), else error 3 and x unchanged.
+void putdig(int n, BigNum x, int p);
+
+// fpack(numerator, denominator, result): result = numerator / denominator, unreduced; a
+// denominator of 1 gives the integer numerator. Error 13 for a zero denominator or when the
+// two lengths exceed the capacity (twice the capacity while overflow checking is off).
+// result may be the numerator.
+void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
+
+// cbase(source, source_word_base, destination): destination = source rebuilt in the current
+// word_base; a plain copy, untraced, when the two word bases are equal.
+void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination);
+
+// otnum(x, stream): writes x and a newline to `stream`. Returns the characters written
+// before the newline.
+int otnum(BigNum x, std::FILE* stream);
+
+// otstr(x, text): writes x (to `text`, which needs io_buffer_size + 1 characters, or to the
+// output stream when `text` is none). x is left as it was. Returns as otnum.
+int otstr(BigNum x, char* text);
+
+// digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words).
+int digit_at(const BigNumBlock* x, int p);
+
+// digit_count(x): position of the most significant non-zero digit of x's numerator; 0 for 0.
+int digit_count(const BigNumBlock* x);
+
+}  // namespace bignum

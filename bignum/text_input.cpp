@@ -1,0 +1,287 @@
+#include <algorithm>
+#include <cstring>
+
+#include "context.hpp"
+#include "text.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+namespace {
+
+__extension__ typedef unsigned __int128 wide_word;
+
+// Digit value of a character in digit_base `base`, or -1 when it is not a digit.
+int digit_value(unsigned char c, std::uint32_t base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'A' && c <= 'Z') {
+        value = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'z') {
+        value = base <= 16 ? c - 'a' + 10 : c - 'a' + 36;
+    }
+    return value >= 0 && static_cast<std::uint32_t>(value) < base ? value : -1;
+}
+
+// Reads one line into io_buffer: every character taken is stored and counted, up to and
+// including a newline or NUL, or until the input ends. Error 17 when the count reaches
+// io_buffer_size. Returns false after an error.
+bool read_line(NumberContext* ctx, const char* text) {
+    char* buffer = ctx->io_buffer;
+    const int limit = ctx->input_length;  // 0: up to the end of the line
+    int count = 0;
+    for (;;) {
+        if (limit > 0 && count == limit) break;
+        int c;
+        if (text != nullptr) {
+            c = static_cast<unsigned char>(text[count]);
+        } else {
+            c = ctx->reading_stream ? getc_unlocked(ctx->input_stream) : EOF;
+            if (c == EOF) break;
+        }
+        buffer[count++] = static_cast<char>(c);
+        if (count >= ctx->io_buffer_size) {
+            buffer[count] = '\0';
+            report_error(error_io_buffer_overflow);
+            return false;
+        }
+        if (limit == 0 && (c == '\n' || c == '\0')) break;
+        if (text != nullptr && c == '\0') break;
+    }
+    buffer[count] = '\0';
+    return true;
+}
+
+// Rebuilds `length` words of radix `source_radix` in the current word base. Returns the new
+// length, or -1 when the value needs more than `room` words.
+int convert_words(const std::uint32_t* words, int length, std::uint64_t source_radix,
+                  std::uint32_t* out, int room, std::uint64_t radix) {
+    int out_length = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        // out = out * source_radix + words[i]
+        wide_word carry = words[i];
+        for (int j = 0; j < out_length; ++j) {
+            const wide_word t =
+                static_cast<wide_word>(out[j]) * source_radix + carry;
+            out[j] = static_cast<std::uint32_t>(t % radix);
+            carry = t / radix;
+        }
+        while (carry != 0) {
+            if (out_length == room) return -1;
+            out[out_length++] = static_cast<std::uint32_t>(carry % radix);
+            carry /= radix;
+        }
+    }
+    return out_length;
+}
+
+}  // namespace
+
+void putdig(int n, BigNum x, int p) {
+    TracedCall call(Routine::putdig);
+    if (!call) return;
+    const NumberContext* ctx = current_context();
+    const int q = (p - 1) / ctx->digits_per_word;
+    const int r = (p - 1) % ctx->digits_per_word;
+    const int limit = ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
+    if (q >= limit) {
+        report_error(error_overflow);
+        return;
+    }
+    std::uint64_t word = x->magnitude[q];
+    if (ctx->digits_per_word == 1) {
+        word = static_cast<std::uint32_t>(n);
+    } else {
+        std::uint64_t weight = 1;
+        for (int i = 0; i < r; ++i) weight *= ctx->digit_base;
+        const std::uint64_t old_digit = word / weight % ctx->digit_base;
+        word = word - old_digit * weight + static_cast<std::uint64_t>(n) * weight;
+    }
+    x->magnitude[q] = static_cast<std::uint32_t>(word);
+    int length = numerator_length(x);
+    if (q >= length) length = q + 1;
+    set_header(x, length, 0, is_negative(x));
+    strip_leading_zero_words(x);
+}
+
+void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
+    TracedCall call(Routine::fpack);
+    if (!call) return;
+    const NumberContext* ctx = current_context();
+    if (is_zero(denominator)) {
+        report_error(error_fraction_overflow);
+        return;
+    }
+    const int denominator_words = is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
+    const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
+    const int total = numerator_words + denominator_words;
+    if (total > ctx->capacity_words && (ctx->overflow_check || total > 2 * ctx->capacity_words)) {
+        report_error(error_fraction_overflow);
+        return;
+    }
+    // 0 / d = 0; n / 1 = n.
+    if (is_zero(numerator) || denominator_words == 0) {
+        copy(numerator, result);
+        return;
+    }
+    const bool negative = is_negative(numerator);
+    const int old_words = words_in_use(result);
+    if (numerator != result) {
+        std::copy_n(numerator->magnitude, numerator_words, result->magnitude);
+    }
+    std::copy_n(denominator->magnitude, denominator_words, result->magnitude + numerator_words);
+    if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
+    set_header(result, numerator_words, denominator_words, negative);
+}
+
+int instr(BigNum target, const char* text) {
+    TracedCall call(Routine::instr);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
+        report_error(error_base_too_big);
+        return 0;
+    }
+    if (!ctx->active) {
+        report_error(error_not_initialised);
+        return 0;
+    }
+    set_to_zero(target);
+    if (!read_line(ctx, text)) return 0;
+
+    const char* buffer = ctx->io_buffer;
+    int length = static_cast<int>(std::strcspn(buffer, "\n"));  // stops at NUL too
+    ctx->input_length = length;
+    int start = 0;
+    bool negative = false;
+    if (length >= 1) {
+        if (buffer[length - 1] == '/') --length;
+        while (buffer[start] == ' ') ++start;
+        if (buffer[start] == '-') {
+            negative = true;
+            ++start;
+        }
+        if (buffer[start] == '+') ++start;
+    }
+    // start <= length here: the character at `length` is a newline, NUL or the dropped "/".
+
+    BigNum denominator = ctx->scratch[0];
+    bool separator_met = false;
+    int placed = 0;
+    for (int i = length - 1; i >= start; --i) {
+        const auto c = static_cast<unsigned char>(buffer[i]);
+        if (!separator_met && c == '/') {
+            copy(target, denominator);
+            set_to_zero(target);
+            placed = 0;
+            separator_met = true;
+            continue;
+        }
+        if (!separator_met && c == '.') {
+            // The denominator becomes digit_base ^ placed.
+            set_to_zero(denominator);
+            putdig(1, denominator, placed + 1);
+            separator_met = true;
+            if (error_recorded()) break;
+            continue;
+        }
+        const int value = digit_value(c, ctx->digit_base);
+        if (value < 0) {
+            report_error(error_input_format);
+            break;
+        }
+        putdig(value, target, ++placed);
+        if (error_recorded()) break;
+    }
+    ctx->input_length = 0;
+    if (error_recorded()) return 0;
+
+    if (negative && !is_zero(target)) target->header |= sign_bit;
+    strip_leading_zero_words(target);
+    strip_leading_zero_words(denominator);
+    if (separator_met) fpack(target, denominator, target);
+    return length;
+}
+
+int cinstr(BigNum x, const char* text) {
+    TracedCall call(Routine::cinstr);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    const std::uint32_t digit_base = ctx->digit_base;
+    set_digit_base(ctx->io_base);
+    const std::uint32_t parse_word_base = ctx->word_base;
+
+    BigNum parsed = ctx->scratch[5];
+    ctx->overflow_check = false;
+    const int length = instr(parsed, text);
+    ctx->overflow_check = true;
+    if (error_recorded()) {
+        set_digit_base(digit_base);
+        return 0;
+    }
+    const int numerator_words = numerator_length(parsed);
+    const int denominator_words = denominator_length(parsed);
+    // Each part must fit, and x has room for capacity_words in all.
+    if (numerator_words > ctx->capacity_words || denominator_words > ctx->capacity_words ||
+        numerator_words + denominator_words > ctx->capacity_words) {
+        report_error(error_overflow);
+        set_digit_base(digit_base);
+        return 0;
+    }
+    set_digit_base(digit_base);
+    cbase(parsed, parse_word_base, x);
+    return length;
+}
+
+int cinnum(BigNum x, std::FILE* stream) {
+    TracedCall call(Routine::cinnum);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    ctx->input_stream = stream;
+    ctx->reading_stream = true;
+    const int length = cinstr(x, nullptr);
+    ctx->reading_stream = false;
+    return length;
+}
+
+void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
+    const NumberContext* ctx = current_context();
+    if (source_word_base == ctx->word_base) {
+        copy(source, destination);
+        return;
+    }
+    TracedCall call(Routine::cbase);
+    if (!call) return;
+    const std::uint64_t source_radix =
+        source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
+    const int room = ctx->capacity_words;
+    std::uint32_t* out = ctx->scratch[7]->magnitude;  // double length: room for both parts
+    std::fill_n(out, 2 * room, 0u);
+    const int numerator_words = numerator_length(source);
+    const int denominator_words = denominator_length(source);
+    const int numerator = convert_words(source->magnitude, numerator_words, source_radix, out,
+                                        room, word_radix(ctx));
+    int denominator = 0;
+    if (numerator >= 0 && denominator_words > 0) {
+        denominator = convert_words(source->magnitude + numerator_words, denominator_words,
+                                    source_radix, out + numerator, room - numerator,
+                                    word_radix(ctx));
+    }
+    if (numerator < 0 || denominator < 0) {
+        std::fill_n(out, 2 * room, 0u);
+        report_error(error_overflow);
+        return;
+    }
+    // A numerator of exactly 1 stays implied in a fraction.
+    const int old_words = words_in_use(destination);
+    std::copy_n(out, numerator + denominator, destination->magnitude);
+    if (old_words > numerator + denominator) {
+        std::fill(destination->magnitude + numerator + denominator,
+                  destination->magnitude + old_words, 0u);
+    }
+    std::fill_n(out, numerator + denominator, 0u);
+    set_header(destination, numerator, denominator, is_negative(source));
+}
+
+}  // namespace bignum

@@ -1,0 +1,150 @@
+#include "trace.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bignum {
+
+namespace {
+
+constexpr std::array<std::string_view, routine_count> make_routine_names() {
+    std::array<std::string_view, routine_count> names{};
+    for (auto& name : names) name = "unused routine";
+    auto set = [&names](Routine id, std::string_view name) {
+        names[static_cast<std::size_t>(id)] = name;
+    };
+    set(Routine::your_program, "your program");
+    set(Routine::otnum, "otnum");
+    set(Routine::normalise, "normalise");
+    set(Routine::multiply, "multiply");
+    set(Routine::divide, "divide");
+    set(Routine::decr, "decr");
+    set(Routine::premult, "premult");
+    set(Routine::subdiv, "subdiv");
+    set(Routine::egcd, "egcd");
+    set(Routine::cbase, "cbase");
+    set(Routine::cinnum, "cinnum");
+    set(Routine::isprime, "isprime");
+    set(Routine::mirvar, "mirvar");
+    set(Routine::mad, "mad");
+    set(Routine::putdig, "putdig");
+    set(Routine::add, "add");
+    set(Routine::subtract, "subtract");
+    set(Routine::mirsys, "mirsys");
+    set(Routine::xgcd, "xgcd");
+    set(Routine::fpack, "fpack");
+    set(Routine::mr_shift, "mr_shift");
+    set(Routine::logb2, "logb2");
+    set(Routine::expint, "expint");
+    set(Routine::gprime, "gprime");
+    set(Routine::powltr, "powltr");
+    set(Routine::otstr, "otstr");
+    set(Routine::instr, "instr");
+    set(Routine::cinstr, "cinstr");
+    set(Routine::prepare_monty, "prepare_monty");
+    set(Routine::nres, "nres");
+    set(Routine::redc, "redc");
+    set(Routine::nres_modmult, "nres_modmult");
+    set(Routine::nres_powltr, "nres_powltr");
+    set(Routine::remain, "remain");
+    set(Routine::trial_division, "trial_division");
+    return names;
+}
+
+constexpr std::string_view unknown_routine = "???";
+
+std::string_view routine_name_at(const NumberContext* ctx, int depth) {
+    if (depth >= trace_slots) return unknown_routine;
+    const std::int32_t id = ctx->trace[depth];
+    if (id < 0 || id >= routine_count) return unknown_routine;
+    return routine_names[static_cast<std::size_t>(id)];
+}
+
+void put_text(std::FILE* out, std::string_view text) {
+    for (char c : text) std::putc(c, out);
+}
+
+}  // namespace
+
+const std::array<std::string_view, routine_count> routine_names = make_routine_names();
+
+const std::array<std::string_view, error_count> error_messages = {
+    "Number base too big for representation\n",
+    "Division by zero attempted\n",
+    "Overflow - Number too big\n",
+    "Internal result is negative\n",
+    "Input format error\n",
+    "Illegal number base\n",
+    "Illegal parameter usage\n",
+    "Out of space\n",
+    "Even root of a negative number\n",
+    "Raising integer to negative power\n",
+    "Attempt to take illegal root\n",
+    "Integer operation attempted on Flash number\n",
+    "Flash overflow\n",
+    "Numbers too big\n",
+    "Log of a non-positive number\n",
+    "Flash to double conversion failure\n",
+    "I/O buffer overflow\n",
+    "MPKIT not initialised - no call to mirsys()\n",
+    "Illegal modulus \n",
+    "No modulus defined\n",
+    "Exponent too big\n",
+    "Number Base must be power of 2\n",
+    "Specified double length type isn't double length\n",
+    "Specified basis is NOT irreducible\n",
+    "Unable to control Floating-point rounding\n",
+};
+
+static_assert(std::size(error_messages) == error_count);
+static_assert(static_cast<int>(Routine::trial_division) < routine_count);
+
+void enter_routine(Routine id) {
+    NumberContext* ctx = current_context();
+    ++ctx->trace_depth;
+    if (ctx->trace_depth >= trace_slots) return;
+    ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
+    if (ctx->trace_printing) {
+        std::FILE* out = stdout;
+        for (int level = 0; level < ctx->trace_depth; ++level) std::putc('-', out);
+        std::putc('>', out);
+        put_text(out, routine_names[static_cast<std::size_t>(id)]);
+        std::putc('\n', out);
+    }
+}
+
+void leave_routine() { --current_context()->trace_depth; }
+
+void write_report(std::FILE* out, std::int32_t n) {
+    const NumberContext* ctx = current_context();
+    const int depth = ctx != nullptr ? ctx->trace_depth : 0;
+    put_text(out, "\nMPKIT error from routine ");
+    put_text(out, ctx != nullptr ? routine_name_at(ctx, depth) : routine_names[0]);
+    std::putc('\n', out);
+    for (int level = depth - 1; level >= 0; --level) {
+        put_text(out, "              called from ");
+        put_text(out, routine_name_at(ctx, level));
+        std::putc('\n', out);
+    }
+    if (n >= 1 && n <= error_count) put_text(out, error_messages[static_cast<std::size_t>(n - 1)]);
+}
+
+void report_error(std::int32_t n) {
+    NumberContext* ctx = current_context();
+    if (ctx != nullptr && ctx->errors_as_codes) {
+        ctx->error_code = n;
+        return;
+    }
+    write_report(stdout, n);
+    std::exit(0);  // flushes the streams
+}
+
+TracedCall::TracedCall(Routine id) : entered_(!error_recorded()) {
+    if (entered_) enter_routine(id);
+}
+
+TracedCall::~TracedCall() {
+    if (entered_) leave_routine();
+}
+
+}  // namespace bignum

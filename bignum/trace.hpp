@@ -1,0 +1,114 @@
+// The routine trace and the numbered error report.
+//
+// Every traced kit routine opens with a TracedCall: when the context has an error recorded
+// (errors_as_codes mode) the call is refused and the routine returns its neutral result at
+// once; otherwise the routine's id is pushed on the trace and popped on every way out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "context.hpp"
+
+namespace bignum {
+
+enum class Routine : std::int32_t {
+    your_program = 0,
+    otnum = 2,
+    normalise = 4,
+    multiply = 5,
+    divide = 6,
+    decr = 8,
+    premult = 9,
+    subdiv = 10,
+    egcd = 12,
+    cbase = 13,
+    cinnum = 14,
+    isprime = 22,
+    mirvar = 23,
+    mad = 24,
+    putdig = 26,
+    add = 27,
+    subtract = 28,
+    mirsys = 29,
+    xgcd = 30,
+    fpack = 31,
+    mr_shift = 33,
+    logb2 = 49,
+    expint = 50,
+    gprime = 70,
+    powltr = 71,
+    otstr = 75,
+    instr = 76,
+    cinstr = 78,
+    prepare_monty = 80,
+    nres = 81,
+    redc = 82,
+    nres_modmult = 83,
+    nres_powltr = 86,
+    remain = 88,
+    trial_division = 105,
+};
+
+inline constexpr int routine_count = 144;
+inline constexpr int error_count = 25;
+
+// Error numbers the kit raises.
+enum ErrorNumber : std::int32_t {
+    error_base_too_big = 1,
+    error_division_by_zero = 2,
+    error_overflow = 3,
+    error_input_format = 5,
+    error_illegal_base = 6,
+    error_illegal_parameter = 7,
+    error_out_of_space = 8,
+    error_fraction_operand = 12,
+    error_fraction_overflow = 13,
+    error_numbers_too_big = 14,
+    error_io_buffer_overflow = 17,
+    error_not_initialised = 18,
+};
+
+// routine_names[id]: the name the trace and the report show for routine `id`.
+extern const std::array<std::string_view, routine_count> routine_names;
+
+// error_messages[n - 1]: the message of error n, newline included.
+extern const std::array<std::string_view, error_count> error_messages;
+
+// enter_routine(id): one level deeper; ids are stored only below depth 24.
+void enter_routine(Routine id);
+
+// leave_routine(): one level up.
+void leave_routine();
+
+// report_error(n): raises error n in the current context. With errors_as_codes on it records
+// n in error_code and returns; otherwise it writes the report to standard output and ends
+// the process with exit status 0.
+void report_error(std::int32_t n);
+
+// The report report_error writes for error n under the current trace.
+void write_report(std::FILE* out, std::int32_t n);
+
+// Scope of one traced routine (see the file comment).
+class TracedCall {
+public:
+    explicit TracedCall(Routine id);
+    ~TracedCall();
+    TracedCall(const TracedCall&) = delete;
+    TracedCall& operator=(const TracedCall&) = delete;
+
+    // False when an error is recorded: the routine must return its neutral result.
+    explicit operator bool() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+// True while an error is recorded in errors_as_codes mode.
+inline bool error_recorded() {
+    const NumberContext* ctx = current_context();
+    return ctx != nullptr && ctx->error_code != 0;
+}
+
+}  // namespace bignum

@@ -1,0 +1,55 @@
+#include "console/run.hpp"
+
+#include <cstdio>
+
+#include "bignum/kit.hpp"
+#include "console/flows.hpp"
+
+namespace console {
+
+bignum::BigNum result = nullptr;
+
+namespace {
+
+constexpr const char* banner =
+    "-------------==Marrowquintaflex==------------- \n"
+    "This little application, is a BigNumber calculator \n"
+    "Written by the Marrowquintaflex developers \n"
+    "--------------------------------------------- \n";
+
+constexpr const char* menu =
+    "a -> Performs an addiction \n"
+    "s -> Performs a subtraction \n"
+    "m -> Performs a multiplication \n"
+    "d -> Performs a division \n"
+    "i -> IsPrime function checks for BigNum primality \n"
+    "g -> Performs GreatestCommonDivisor of two big numbers \n"
+    "f -> Factorial of numbers until 1000!! \n"
+    "e -> Exit \n\n";
+
+}  // namespace
+
+void show_output() { std::fflush(stdout); }
+
+void closing() {
+    std::fputs("Press any key to continue \n", stdout);
+    show_output();
+    std::getc(stdin);  // any character; none when the input has ended
+}
+
+int run() {
+    result = bignum::mirvar(0);
+    std::fputs(banner, stdout);
+    std::fputs(menu, stdout);
+    std::fputs("What is your choise? ", stdout);
+    show_output();
+    const int choice = std::getc(stdin);
+    if (choice == EOF) return 0;
+    if (run_two_operand_flow(static_cast<char>(choice))) {
+        closing();
+    }
+    // e and every character without an operation end at once.
+    return 0;
+}
+
+}  // namespace console

@@ -1,0 +1,80 @@
+#include "child_process.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+constexpr unsigned child_time_limit_seconds = 120;
+
+// Standard input of the child: a temporary file holding `input`.
+void redirect_standard_input(const std::string& input) {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) _exit(126);
+    if (!input.empty() && std::fwrite(input.data(), 1, input.size(), file) != input.size()) {
+        _exit(126);
+    }
+    std::rewind(file);
+    if (dup2(fileno(file), STDIN_FILENO) < 0) _exit(126);
+    std::clearerr(stdin);
+}
+
+ChildOutcome run_forked(const std::function<void()>& in_child) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        if (dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(126);
+        close(pipe_ends[1]);
+        alarm(child_time_limit_seconds);
+        in_child();
+        _exit(126);
+    }
+    close(pipe_ends[1]);
+    ChildOutcome outcome;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(pipe_ends[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        outcome.output.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        outcome.exited = true;
+        outcome.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+ChildOutcome run_in_child(const std::function<void()>& body, const std::string& input) {
+    return run_forked([&] {
+        redirect_standard_input(input);
+        body();
+        std::exit(0);
+    });
+}
+
+ChildOutcome run_program(const std::string& path, const std::string& input) {
+    return run_forked([&] {
+        redirect_standard_input(input);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    });
+}
+
+}  // namespace testing_support

@@ -1,0 +1,23 @@
+// Runs code or a program in a child process with given bytes on standard input, and
+// captures what it writes to standard output and how it ends.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+struct ChildOutcome {
+    std::string output;    // every byte written to standard output
+    bool exited = false;   // ended through exit (not a signal)
+    int exit_status = -1;  // the status when it exited
+    int signal = 0;        // the signal that ended it otherwise
+};
+
+// Runs `body` in a forked child; a body that returns ends the child with status 0.
+ChildOutcome run_in_child(const std::function<void()>& body, const std::string& input = "");
+
+// Runs the program at `path` with `input` as its whole standard input.
+ChildOutcome run_program(const std::string& path, const std::string& input);
+
+}  // namespace testing_support

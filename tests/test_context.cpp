@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "bignum/kit.hpp"
+#include "child_process.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::run_in_child;
+
+struct ContextCase {
+    std::int32_t digits;
+    std::uint32_t base;
+    std::uint32_t word_base;
+    std::int32_t digits_per_word;
+    std::int32_t bits_per_word;
+    std::int32_t capacity_words;
+};
+
+TEST(Mirsys, DerivesWordFormatAndCapacity) {
+    const ContextCase cases[] = {
+        // The calculator's contexts.
+        {150, 0x80000000u, 0x80000000u, 1, 31, 150},
+        {400, 10, 1000000000u, 9, 29, 45},
+        {5000, 10, 1000000000u, 9, 29, 556},
+        // The minimum capacity of 2 words, and rounding up.
+        {0, 10, 1000000000u, 9, 29, 2},
+        {9, 10, 1000000000u, 9, 29, 2},
+        {19, 10, 1000000000u, 9, 29, 3},
+        // The largest capacity.
+        {294903, 10, 1000000000u, 9, 29, 32767},
+        // Bases whose words are 2^32.
+        {7, 0, 0, 1, 32, 7},
+        {1, 0, 0, 1, 32, 2},
+        {64, 16, 0, 8, 32, 8},
+        {64, 2, 0, 32, 32, 2},
+        {64, 65536, 0, 2, 32, 32},
+        // Sizes in bytes.
+        {-64, 0, 0, 1, 32, 16},
+        {-64, 10, 1000000000u, 9, 29, 18},
+        // Other bases: the largest power not above 2^31.
+        {10, 3, 1162261467u, 19, 30, 2},
+        {100, 0x7FFFFFFFu, 0x7FFFFFFFu, 1, 30, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mirsys(" << c.digits << ", " << c.base << ")");
+        NumberContext* ctx = mirsys(c.digits, c.base);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx, current_context());
+        EXPECT_EQ(ctx->word_base, c.word_base);
+        EXPECT_EQ(ctx->digit_base, c.base);
+        EXPECT_EQ(ctx->digits_per_word, c.digits_per_word);
+        EXPECT_EQ(ctx->bits_per_word, c.bits_per_word);
+        EXPECT_EQ(ctx->word_base_pow2, c.bits_per_word == 32 ? 0u : 1u << c.bits_per_word);
+        EXPECT_EQ(ctx->capacity_words, c.capacity_words);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        EXPECT_TRUE(ctx->active);
+        EXPECT_TRUE(ctx->overflow_check);
+        EXPECT_FALSE(ctx->errors_as_codes);
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_EQ(ctx->io_base, 10u);
+        EXPECT_EQ(ctx->io_buffer_size, 1024);
+        EXPECT_EQ(ctx->primality_rounds, 6);
+        EXPECT_EQ(ctx->small_primes, nullptr);
+        EXPECT_GE(ctx->bytes_per_number,
+                  static_cast<int>(sizeof(BigNumBlock)) + 4 * c.capacity_words);
+        // Every scratch number starts at zero; the double-length ones have room for twice
+        // the capacity.
+        for (BigNum s : ctx->scratch) EXPECT_EQ(s->header, 0u);
+        const auto room = [&](int i) {
+            return static_cast<std::uint8_t*>(ctx->scratch_block) +
+                   scratch_slot_count * std::size_t(ctx->bytes_per_number) -
+                   reinterpret_cast<std::uint8_t*>(ctx->scratch[i]->magnitude);
+        };
+        EXPECT_EQ(room(18), ctx->bytes_per_number - static_cast<int>(sizeof(BigNumBlock)));
+        for (int i : {0, 5, 6, 7}) {
+            EXPECT_GT(reinterpret_cast<std::uint8_t*>(ctx->scratch[i + 1]) -
+                          reinterpret_cast<std::uint8_t*>(ctx->scratch[i]->magnitude),
+                      8 * c.capacity_words);
+        }
+    }
+}
+
+TEST(Mirsys, RefusesIllegalBasesAndCapacities) {
+    struct Case {
+        std::int32_t digits;
+        std::uint32_t base;
+        const char* report;
+    };
+    const Case cases[] = {
+        {400, 1,
+         "\nMPKIT error from routine mirsys\n"
+         "              called from your program\n"
+         "Illegal number base\n"},
+        {400, 0x80000001u,
+         "\nMPKIT error from routine mirsys\n"
+         "              called from your program\n"
+         "Illegal number base\n"},
+        {294904, 10,
+         "\nMPKIT error from routine mirsys\n"
+         "              called from your program\n"
+         "Numbers too big\n"},
+        {0x7FFFFFFF, 0x80000000u,
+         "\nMPKIT error from routine mirsys\n"
+         "              called from your program\n"
+         "Numbers too big\n"},
+        {-0x7FFFFFFF - 1, 0,
+         "\nMPKIT error from routine mirsys\n"
+         "              called from your program\n"
+         "Numbers too big\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mirsys(" << c.digits << ", " << c.base << ")");
+        const auto outcome = run_in_child([&] {
+            mirsys(c.digits, c.base);
+            std::puts("not reached");
+        });
+        EXPECT_EQ(outcome.output, c.report);
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
+}
+
+TEST(Mirsys, EarlierNumbersKeepTheirRoomUnderALaterContext) {
+    mirsys(150, 0x80000000u);
+    BigNum wide = mirvar(0);
+    NumberContext* decimal = mirsys(400, 10);
+    decimal->errors_as_codes = true;
+    BigNum narrow = mirvar(7);
+    // `wide` has 150 words of room: a 45-word result fits.
+    BigNum big = mirvar(0);
+    cinstr(big, std::string(405, '9').c_str());
+    add(big, narrow, wide);  // 10^405 + 6 needs 46 words: refused
+    EXPECT_EQ(decimal->error_code, error_overflow);
+    decimal->error_code = 0;
+    subtract(big, narrow, wide);
+    EXPECT_EQ(decimal->error_code, 0);
+    EXPECT_EQ(numerator_length(wide), 45);
+    EXPECT_EQ(wide->magnitude[0], 999999992u);
+    EXPECT_EQ(decimal->bytes_per_number, static_cast<int>(sizeof(BigNumBlock)) + 4 * 45 + 4);
+}
+
+TEST(KitAlloc, ZeroFilledAndRefusedWhileAnErrorIsRecorded) {
+    NumberContext* ctx = mirsys(400, 10);
+    auto* block = static_cast<unsigned char*>(kit_alloc(10, 7));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 70; ++i) EXPECT_EQ(block[i], 0);
+    kit_free(block);
+    ctx->errors_as_codes = true;
+    ctx->error_code = error_overflow;
+    EXPECT_EQ(kit_alloc(1, 1), nullptr);
+    EXPECT_EQ(mirvar(5), nullptr);
+    EXPECT_EQ(ctx->trace_depth, 0);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bignum/kit.hpp"
+#include "child_process.hpp"
+#include "kit_support.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::decimal_words;
+using testing_support::DecimalContext;
+using testing_support::parse;
+using testing_support::run_in_child;
+using testing_support::words_of;
+using testing_support::written;
+
+std::string nines(int n) { return std::string(static_cast<std::size_t>(n), '9'); }
+std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
+
+struct ValueCase {
+    std::string text;
+    bool negative;
+    std::string numerator;    // decimal digits; "1" for an implied numerator
+    std::string denominator;  // empty for an integer
+    int length;               // what cinstr returns
+};
+
+const ValueCase value_cases[] = {
+    // Empty, signs and spaces.
+    {"", false, "0", "", 0},
+    {"123", false, "123", "", 3},
+    {"   7", false, "7", "", 4},
+    {"-0", false, "0", "", 2},
+    {"+5", false, "5", "", 2},
+    {"-+5", true, "5", "", 3},
+    {"-", false, "0", "", 1},
+    {"+", false, "0", "", 1},
+    {"-+", false, "0", "", 2},
+    {"  -", false, "0", "", 3},
+    {std::string(1022, ' '), false, "0", "", 1022},
+    {"0005", false, "5", "", 4},
+    {"-0005", true, "5", "", 5},
+    // Word boundaries.
+    {"999999999", false, "999999999", "", 9},
+    {"1000000000", false, "1000000000", "", 10},
+    {"-" + nines(405), true, nines(405), "", 406},
+    {zeros(809) + "1", false, "1", "", 810},
+    {zeros(400) + nines(405), false, nines(405), "", 805},
+    // Fractions.
+    {"5/", false, "5", "", 1},
+    {"/", false, "0", "", 0},
+    {"1/1", false, "1", "", 3},
+    {"4/1", false, "4", "", 3},
+    {"1/2", false, "1", "2", 3},
+    {"2/4", false, "2", "4", 3},
+    {"4/2", false, "4", "2", 3},
+    {"-1/2", true, "1", "2", 4},
+    {"1/2/", false, "1", "2", 3},
+    {"0/5", false, "0", "", 3},
+    {"/5", false, "0", "", 2},
+    {"-0/5", false, "0", "", 4},
+    {"1.5", false, "15", "10", 3},
+    {".5", false, "5", "10", 2},
+    {"5.", false, "5", "", 2},
+    {"-.05", true, "5", "100", 4},
+    {"1/" + nines(405), false, "1", nines(405), 407},
+    {"12/" + nines(396), false, "12", nines(396), 399},
+};
+
+void expect_value(BigNum x, const ValueCase& c) {
+    EXPECT_EQ(is_negative(x), c.negative);
+    const auto numerator = c.numerator == "1" && !c.denominator.empty()
+                               ? std::vector<std::uint32_t>{}
+                               : decimal_words(c.numerator);
+    const auto denominator = decimal_words(c.denominator);
+    ASSERT_EQ(numerator_length(x), static_cast<int>(numerator.size()));
+    ASSERT_EQ(denominator_length(x), static_cast<int>(denominator.size()));
+    EXPECT_EQ(words_of(x, 0, numerator_length(x)), numerator);
+    EXPECT_EQ(words_of(x, numerator_length(x), denominator_length(x)), denominator);
+    EXPECT_TRUE(is_normalized(x));
+}
+
+using TextInputTest = DecimalContext;
+
+TEST_F(TextInputTest, ReadsTextForms) {
+    for (const auto& c : value_cases) {
+        SCOPED_TRACE("text: \"" + c.text + "\"");
+        BigNum x = mirvar(12345);
+        EXPECT_EQ(cinstr(x, c.text.c_str()), c.length);
+        ASSERT_EQ(ctx->error_code, 0);
+        expect_value(x, c);
+        EXPECT_EQ(ctx->input_length, 0);
+        freenum(x);
+    }
+}
+
+TEST_F(TextInputTest, ReadsTheSameFormsOneLineAtATimeFromAStream) {
+    std::string input;
+    for (const auto& c : value_cases) input += c.text + "\n";
+    std::FILE* stream = fmemopen(input.data(), input.size(), "r");
+    for (const auto& c : value_cases) {
+        SCOPED_TRACE("line: \"" + c.text + "\"");
+        BigNum x = mirvar(-1);
+        EXPECT_EQ(cinnum(x, stream), c.length);
+        ASSERT_EQ(ctx->error_code, 0);
+        expect_value(x, c);
+        freenum(x);
+    }
+    // At the end of input every read gives 0.
+    BigNum x = mirvar(9);
+    EXPECT_EQ(cinnum(x, stream), 0);
+    EXPECT_TRUE(is_zero(x));
+    EXPECT_FALSE(ctx->reading_stream);
+    std::fclose(stream);
+}
+
+TEST_F(TextInputTest, LinesEndAtNewlineNulOrEndOfInput) {
+    const std::string input = std::string("12\0", 3) + "34\n" + "-5\r\n" + std::string(1023, ' ');
+    std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+    BigNum x = mirvar(0);
+    const auto read_next = [&] {
+        ctx->error_code = 0;
+        const int length = cinnum(x, stream);
+        return std::make_pair(length, written(x));
+    };
+    EXPECT_EQ(read_next(), std::make_pair(2, std::string("12")));  // the NUL ends the line
+    EXPECT_EQ(read_next(), std::make_pair(2, std::string("34")));
+    read_next();  // a carriage return is not a digit
+    EXPECT_EQ(ctx->error_code, error_input_format);
+    EXPECT_EQ(read_next(), std::make_pair(1023, std::string("0")));  // no newline at the end
+    EXPECT_EQ(ctx->error_code, 0);
+    std::fclose(stream);
+}
+
+TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
+    BigNum x = mirvar(77);
+    for (const char* text : {"7 ", "5/0", "1x1"}) {
+        ctx->error_code = 0;
+        EXPECT_EQ(cinstr(x, text), 0);
+        EXPECT_NE(ctx->error_code, 0);
+        ctx->error_code = 0;
+        EXPECT_EQ(written(x), "77");
+    }
+}
+
+struct ErrorCase {
+    std::string line;  // the line on standard input, newline included
+    std::string trace;
+    std::string message;
+};
+
+TEST(TextInputErrors, ReportNamesTheRoutinesInOrder) {
+    const std::string via_instr =
+        "instr\n              called from cinstr\n              called from cinnum\n"
+        "              called from your program\n";
+    const std::string via_putdig = "putdig\n              called from " + via_instr;
+    const std::string via_fpack = "fpack\n              called from " + via_instr;
+    const std::string via_cinstr =
+        "cinstr\n              called from cinnum\n              called from your program\n";
+    const std::string format = "Input format error\n";
+    const std::string overflow = "Overflow - Number too big\n";
+    const std::string flash = "Flash overflow\n";
+    const ErrorCase cases[] = {
+        // Not digits.
+        {"+-5\n", via_instr, format},
+        {"--5\n", via_instr, format},
+        {"- 7\n", via_instr, format},
+        {"7 \n", via_instr, format},
+        {"\t7\n", via_instr, format},
+        {"1A\n", via_instr, format},
+        {"1a\n", via_instr, format},
+        {"7\r\n", via_instr, format},
+        {"\xff" "1\n", via_instr, format},
+        {"1/-2\n", via_instr, format},
+        {"1.5/2\n", via_instr, format},
+        {"1/2.5\n", via_instr, format},
+        {"1..5\n", via_instr, format},
+        {"dd\n", via_instr, format},
+        // Too long: the buffer, the digit run, the stored number.
+        {std::string(1023, '1') + "\n", via_instr, "I/O buffer overflow\n"},
+        {std::string(1023, 'x') + "\n", via_instr, "I/O buffer overflow\n"},
+        {zeros(810) + "1\n", via_putdig, overflow},
+        {"x" + zeros(811) + "\n", via_putdig, overflow},
+        {zeros(811) + "x\n", via_instr, format},
+        {"1." + zeros(810) + "\n", via_putdig, overflow},
+        {"1" + zeros(405) + "\n", via_cinstr, overflow},
+        {"1/1" + zeros(405) + "\n", via_cinstr, overflow},
+        {"123456789012/" + nines(396) + "\n", via_cinstr, overflow},
+        {nines(405) + "/" + nines(405) + "\n", via_cinstr, overflow},
+        // Zero denominators.
+        {"5/0\n", via_fpack, flash},
+        {"5//\n", via_fpack, flash},
+        {"0/0\n", via_fpack, flash},
+        {"5/000\n", via_fpack, flash},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("line: \"" + c.line.substr(0, 40) + "\"");
+        const auto outcome = run_in_child(
+            [] {
+                mirsys(400, 10);
+                BigNum x = mirvar(0);
+                cinnum(x, stdin);
+                std::fputs("accepted", stdout);
+            },
+            c.line);
+        EXPECT_EQ(outcome.output, "\nMPKIT error from routine " + c.trace + c.message);
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
+}
+
+TEST_F(TextInputTest, PutdigReplacesOneDigit) {
+    BigNum x = parse("123456789123456789");
+    putdig(0, x, 10);
+    EXPECT_EQ(written(x), "123456780123456789");
+    putdig(7, x, 30);
+    EXPECT_EQ(written(x), "700000000000123456780123456789");
+    putdig(0, x, 30);
+    EXPECT_EQ(numerator_length(x), 2);
+    putdig(1, x, 405);  // word 44: the last one within the capacity
+    EXPECT_EQ(ctx->error_code, 0);
+    putdig(1, x, 406);
+    EXPECT_EQ(ctx->error_code, error_overflow);
+    EXPECT_EQ(numerator_length(x), 45);
+}
+
+TEST_F(TextInputTest, FpackBuildsUnreducedFractions) {
+    BigNum numerator = parse("-6");
+    BigNum denominator = parse("4");
+    BigNum fraction = mirvar(0);
+    fpack(numerator, denominator, fraction);
+    EXPECT_EQ(written(fraction), "-6/4");
+    set_to_int(1, denominator);
+    fpack(numerator, denominator, fraction);
+    EXPECT_EQ(written(fraction), "-6");
+    // Lengths beyond the capacity are refused while overflow checking is on.
+    BigNum long_numerator = parse(nines(300));
+    BigNum long_denominator = parse(nines(200));
+    fpack(long_numerator, long_denominator, fraction);
+    EXPECT_EQ(ctx->error_code, error_fraction_overflow);
+}
+
+TEST(Cbase, RebuildsANumberInAnotherWordBase) {
+    NumberContext* ctx = mirsys(400, 10);
+    ctx->errors_as_codes = true;
+    BigNum x = mirvar(0);
+    BigNumBlock* source = ctx->scratch[1];
+    // 2^40 + 5 in words of 2^32: 5 and 256.
+    source->magnitude[0] = 5;
+    source->magnitude[1] = 256;
+    set_header(source, 2, 0, true);
+    cbase(source, 0, x);
+    EXPECT_EQ(testing_support::written(x), "-1099511627781");
+    set_to_zero(source);
+}
+
+}  // namespace

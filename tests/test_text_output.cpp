@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "bignum/kit.hpp"
+#include "kit_support.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::DecimalContext;
+using testing_support::parse;
+using testing_support::written;
+
+using TextOutputTest = DecimalContext;
+
+TEST_F(TextOutputTest, WritesSignDigitsAndFractions) {
+    struct Case {
+        const char* input;
+        const char* output;
+        int count;
+    };
+    const Case cases[] = {
+        {"0", "0", 1},
+        {"-0", "0", 1},
+        {"-12", "-12", 3},
+        {"1000000000", "1000000000", 10},
+        {"999999999", "999999999", 9},
+        {"-1000000001000000000", "-1000000001000000000", 20},
+        {"1/2", "1/2", 3},
+        {"2/4", "2/4", 3},
+        {"1.5", "15/10", 5},
+        {"-1/2", "-1/2", 4},
+        {"-1/1000000000", "-1/1000000000", 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        BigNum x = parse(c.input);
+        const std::uint32_t header = x->header;
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* stream = open_memstream(&data, &size);
+        EXPECT_EQ(otnum(x, stream), c.count);
+        std::fclose(stream);
+        EXPECT_EQ(std::string(data, size), std::string(c.output) + "\n");
+        std::free(data);
+        EXPECT_EQ(x->header, header);  // x is left as it was
+        EXPECT_FALSE(ctx->writing_stream);
+        freenum(x);
+    }
+}
+
+TEST_F(TextOutputTest, WritesLongNumbersWhole) {
+    make_context(5000);
+    std::string digits(5004, '0');
+    digits.front() = '7';
+    digits.back() = '3';
+    const std::string fraction = digits.substr(0, 500) + "/" + digits.substr(0, 400);
+    EXPECT_EQ(written(parse(fraction)), fraction);
+    BigNum x = mirvar(0);
+    // Longer than a line: build 7 * 10^5003 + 3 by digits.
+    putdig(7, x, 5004);
+    putdig(3, x, 1);
+    EXPECT_EQ(written(x), digits);
+}
+
+TEST_F(TextOutputTest, WriterTextReadsBackToTheSameValue) {
+    std::mt19937_64 random(20261216);
+    for (int round = 0; round < 300; ++round) {
+        const int length = 1 + static_cast<int>(random() % 405);
+        std::string digits;
+        for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + random() % 10);
+        const std::string text = (random() % 2 ? "-" : "") + digits;
+        BigNum x = parse(text);
+        ASSERT_EQ(ctx->error_code, 0) << text;
+        BigNum y = parse(written(x));
+        EXPECT_EQ(x->header, y->header) << text;
+        for (int i = 0; i < numerator_length(x); ++i) EXPECT_EQ(x->magnitude[i], y->magnitude[i]);
+        freenum(x);
+        freenum(y);
+    }
+}
+
+TEST_F(TextOutputTest, DigitPositions) {
+    BigNum x = parse("1234567890");
+    EXPECT_EQ(digit_count(x), 10);
+    EXPECT_EQ(digit_at(x, 1), 0);
+    EXPECT_EQ(digit_at(x, 2), 9);
+    EXPECT_EQ(digit_at(x, 9), 2);
+    EXPECT_EQ(digit_at(x, 10), 1);
+    EXPECT_EQ(digit_at(x, 11), 0);
+    EXPECT_EQ(digit_at(x, 100), 0);
+    EXPECT_EQ(digit_count(parse("0")), 0);
+    EXPECT_EQ(digit_count(parse("1000000000000000000")), 19);
+}
+
+TEST_F(TextOutputTest, StringFormWritesIntoTheCallersText) {
+    char text[1025];
+    BigNum x = parse("-1/3");
+    EXPECT_EQ(otstr(x, text), 4);
+    EXPECT_STREQ(text, "-1/3\n");
+    // More digits than the buffer takes.
+    make_context(5000);
+    BigNum big = mirvar(0);
+    putdig(1, big, 1020);
+    otstr(big, text);
+    EXPECT_EQ(ctx->error_code, error_io_buffer_overflow);
+}
+
+TEST(TextOutputBases, WritesDigitsOfTheContextsBase) {
+    NumberContext* ctx = mirsys(64, 16);
+    ctx->errors_as_codes = true;
+    ctx->io_base = 16;
+    BigNum x = mirvar(0);
+    cinstr(x, "-1fFa0000000b");
+    EXPECT_EQ(ctx->error_code, 0);
+    EXPECT_EQ(numerator_length(x), 2);
+    EXPECT_EQ(x->magnitude[1], 0x1FFAu);
+    EXPECT_EQ(written(x), "-1FFA0000000B");
+    mirsys(64, 36)->errors_as_codes = true;
+    current_context()->io_base = 36;
+    BigNum y = mirvar(0);
+    cinstr(y, "ZZ9");
+    EXPECT_EQ(written(y), "ZZ9");
+    // From base 17 on, lower-case letters are the digits from 36 up.
+    cinstr(y, "zZ9");
+    EXPECT_EQ(current_context()->error_code, error_input_format);
+}
+
+}  // namespace
