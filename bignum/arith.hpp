@@ -16,4 +16,24 @@ void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 // subtract(x, y, z): z = x - y, with the tests and aliasing of add.
 void subtract(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
+// multiply(x, y, z): z = x * y. When x or y is zero, z = 0 and nothing else is examined.
+// Otherwise refuses a fraction in x, else in y (12), and operands whose word counts add up
+// to more than capacity_words (3), even when the product would fit. Any of x, y and z may
+// be the same number. Cost: GMP's multiplication.
+void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// divide(x, y, z): truncating division: z = trunc(x / y) and x = x - y * z, so the
+// remainder has the sign of x (or is zero) and the quotient is negative only when the signs
+// differ and it is not zero:
+//     7 / 2 = 3 rem 1, -7 / 2 = -3 rem -1, 7 / -2 = -3 rem 1, -7 / -2 = 3 rem -1.
+// Refuses, in this order: x and y the same number (7), a fraction in x, else in y (12), a
+// zero y (2). z may be y; when z is x, x ends holding the quotient. Cost: GMP's division.
+void divide(BigNum x, const BigNumBlock* y, BigNum z);
+
+// egcd(x, y, z): z = gcd(|x|, |y|), never negative; gcd(x, 0) = |x|, so a fraction x with a
+// zero y comes out as that fraction without its sign. When y is not zero a fraction in x or
+// y is refused (12) by the division that starts the algorithm, so the report names divide
+// under egcd. Any of x, y and z may be the same number. Returns z's word count.
+int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
 }  // namespace bignum

@@ -67,6 +67,11 @@ void copy(const BigNumBlock* x, BigNum y) {
     y->header = x->header;
 }
 
+void set_integer_result(BigNum x, int length, int old_words, bool negative) {
+    if (old_words > length) std::fill(x->magnitude + length, x->magnitude + old_words, 0u);
+    set_integer_length(x, length, negative);
+}
+
 void strip_leading_zero_words(BigNum x) {
     int length = numerator_length(x);
     while (length > 0 && x->magnitude[length - 1] == 0) --length;

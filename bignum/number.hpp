@@ -67,6 +67,10 @@ void set_to_zero(BigNum x);
 // copy(x, y): y = x, clearing y's words beyond the copied ones. x and y may be the same.
 void copy(const BigNumBlock* x, BigNum y);
 
+// Gives x the integer value held in its first `length` words (no leading zero word) with
+// the sign `negative`, clearing the words from `length` up to `old_words`.
+void set_integer_result(BigNum x, int length, int old_words, bool negative);
+
 // Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero).
 void strip_leading_zero_words(BigNum x);
 

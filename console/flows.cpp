@@ -23,6 +23,19 @@ constexpr TwoOperandOperation two_operand_operations[] = {
     {'a', "Insert the first addendum \n", "Insert the second addendum \n",
      [](BigNum first, BigNum second, BigNum answer) { bignum::add(first, second, answer); },
      "The result is: "},
+    {'s', "Insert the first number \n", "Insert the second number \n",
+     [](BigNum first, BigNum second, BigNum answer) { bignum::subtract(first, second, answer); },
+     "The result is: "},
+    {'m', "Insert the first factor \n", "Insert the second factor \n",
+     [](BigNum first, BigNum second, BigNum answer) { bignum::multiply(first, second, answer); },
+     "The result is: "},
+    // The remainder is left in the first operand, which is released unprinted.
+    {'d', "Insert the first number \n", "Insert the second number \n",
+     [](BigNum first, BigNum second, BigNum answer) { bignum::divide(first, second, answer); },
+     "The result is: "},
+    {'g', "Insert the first value \n", "Insert the second value \n",
+     [](BigNum first, BigNum second, BigNum answer) { bignum::egcd(first, second, answer); },
+     "The Greatest Common Divisor is: "},
 };
 
 void read_operand(BigNum x) {

@@ -1,0 +1,49 @@
+#include <cassert>
+#include <vector>
+
+#include "arith.hpp"
+#include "context.hpp"
+#include "gmp_bridge.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+void divide(BigNum x, const BigNumBlock* y, BigNum z) {
+    TracedCall call(Routine::divide);
+    if (!call) return;
+    if (x == y) {
+        report_error(error_illegal_parameter);
+        return;
+    }
+    if (is_fraction(x) || is_fraction(y)) {
+        report_error(error_fraction_operand);
+        return;
+    }
+    if (is_zero(y)) {
+        report_error(error_division_by_zero);
+        return;
+    }
+    // y != 0: |quotient| <= |x| and |remainder| < |y|, so neither outgrows its operand.
+    const int lx = numerator_length(x);
+    const int ly = numerator_length(y);
+    const bool x_negative = is_negative(x);
+    const bool quotient_negative = x_negative != is_negative(y);
+    const int old_x_words = lx;
+    const int old_z_words = words_in_use(z);
+    int quotient_length = 0;
+    int remainder_length = 0;
+    if (z == x) {
+        std::vector<std::uint32_t> remainder(static_cast<std::size_t>(ly));
+        kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
+                                  &quotient_length, remainder.data(), &remainder_length);
+        set_integer_result(z, quotient_length, old_x_words, quotient_negative);
+    } else {
+        kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
+                                  &quotient_length, x->magnitude, &remainder_length);
+        set_integer_result(x, remainder_length, old_x_words, x_negative);
+        set_integer_result(z, quotient_length, old_z_words, quotient_negative);
+    }
+    assert(is_normalized(x) && is_normalized(z));
+}
+
+}  // namespace bignum

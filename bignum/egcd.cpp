@@ -1,0 +1,33 @@
+#include <cassert>
+
+#include "arith.hpp"
+#include "context.hpp"
+#include "gmp_bridge.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
+    TracedCall call(Routine::egcd);
+    if (!call) return 0;
+    if (is_zero(y)) {
+        // gcd(x, 0) = |x|, a fraction included: no division takes place.
+        copy(x, z);
+        z->header &= ~sign_bit;
+        return words_in_use(z);
+    }
+    if (is_fraction(x) || is_fraction(y)) {
+        // The algorithm's first division of |x| by |y| refuses the fraction.
+        TracedCall division(Routine::divide);
+        report_error(error_fraction_operand);
+        return 0;
+    }
+    const int old_words = words_in_use(z);
+    const int length = kernel::gcd_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
+                                              numerator_length(y), z->magnitude);
+    set_integer_result(z, length, old_words, false);
+    assert(is_normalized(z));
+    return length;
+}
+
+}  // namespace bignum

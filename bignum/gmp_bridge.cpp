@@ -1,0 +1,137 @@
+#include "gmp_bridge.hpp"
+
+#include <gmp.h>
+
+#include <algorithm>
+
+#include "context.hpp"
+
+namespace bignum::kernel {
+
+namespace {
+
+// Words up to which the conversions work word by word; beyond, they split in halves so that
+// GMP's fast multiplication and division do the work.
+constexpr int basecase_words = 32;
+
+class Integer {
+public:
+    Integer() { mpz_init(value_); }
+    ~Integer() { mpz_clear(value_); }
+    Integer(const Integer&) = delete;
+    Integer& operator=(const Integer&) = delete;
+    mpz_ptr get() { return value_; }
+
+private:
+    mpz_t value_;
+};
+
+std::uint64_t current_radix() { return word_radix(current_context()); }
+
+bool is_whole_word_radix(std::uint64_t radix) { return radix == (std::uint64_t{1} << 32); }
+
+// out = the magnitude's value.
+void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t radix) {
+    if (is_whole_word_radix(radix)) {
+        mpz_import(out, static_cast<std::size_t>(length), -1, sizeof(std::uint32_t), 0, 0, words);
+        return;
+    }
+    if (length <= basecase_words) {
+        mpz_set_ui(out, 0);
+        for (int i = length - 1; i >= 0; --i) {
+            mpz_mul_ui(out, out, static_cast<unsigned long>(radix));
+            mpz_add_ui(out, out, words[i]);
+        }
+        return;
+    }
+    // value = high * radix^half + low
+    const int half = length / 2;
+    Integer high;
+    Integer power;
+    load(high.get(), words + half, length - half, radix);
+    load(out, words, half, radix);
+    mpz_ui_pow_ui(power.get(), static_cast<unsigned long>(radix), static_cast<unsigned long>(half));
+    mpz_addmul(out, high.get(), power.get());
+}
+
+// Writes |value| as words; returns their count. The caller guarantees the room.
+int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
+    if (mpz_sgn(value) == 0) return 0;
+    if (is_whole_word_radix(radix)) {
+        std::size_t count = 0;
+        mpz_export(words, &count, -1, sizeof(std::uint32_t), 0, 0, value);
+        return static_cast<int>(count);
+    }
+    // Words needed, from above: bits / floor(log2(radix)) + 1.
+    int radix_bits = 0;
+    for (std::uint64_t r = radix; r > 1; r >>= 1) ++radix_bits;
+    const auto bound = static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(radix_bits)) + 1;
+    if (bound <= basecase_words) {
+        Integer rest;
+        mpz_abs(rest.get(), value);
+        int length = 0;
+        while (mpz_sgn(rest.get()) != 0) {
+            words[length++] = static_cast<std::uint32_t>(
+                mpz_tdiv_q_ui(rest.get(), rest.get(), static_cast<unsigned long>(radix)));
+        }
+        return length;
+    }
+    // |value| = high * radix^half + low, low below radix^half: half words, zero padded.
+    const int half = bound / 2;
+    Integer power;
+    Integer high;
+    Integer low;
+    mpz_ui_pow_ui(power.get(), static_cast<unsigned long>(radix), static_cast<unsigned long>(half));
+    mpz_abs(high.get(), value);
+    mpz_tdiv_qr(high.get(), low.get(), high.get(), power.get());
+    const int low_length = store(low.get(), words, radix);
+    std::fill(words + low_length, words + half, 0u);
+    const int high_length = store(high.get(), words + half, radix);
+    return high_length > 0 ? half + high_length : low_length;
+}
+
+}  // namespace
+
+int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                        std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_mul(x.get(), x.get(), y.get());
+    return store(x.get(), out, radix);
+}
+
+void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                       std::uint32_t* q, int* lq, std::uint32_t* r, int* lr) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    Integer remainder;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
+    *lr = store(remainder.get(), r, radix);
+    *lq = store(x.get(), q, radix);
+}
+
+int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                   std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_gcd(x.get(), x.get(), y.get());
+    return store(x.get(), out, radix);
+}
+
+int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    load(x.get(), a, la, radix);
+    return store(x.get(), out, radix);
+}
+
+}  // namespace bignum::kernel

@@ -1,0 +1,29 @@
+// Kernels on magnitudes, computed by GMP. The only door to GMP: no other file includes
+// <gmp.h>, and nothing above the kit sees it.
+//
+// A magnitude is `length` words of the current context's word radix (2^32 when word_base is
+// 0), least significant first, without leading zero words. Callers check every rule of the
+// kit (signs, fractions, zero divisors, capacity) before calling; outputs may share storage
+// with inputs, since inputs are read in full before any output is written.
+#pragma once
+
+#include <cstdint>
+
+namespace bignum::kernel {
+
+// out = a * b; out has room for la + lb words. Returns the product's length.
+int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                        std::uint32_t* out);
+
+// q = a div b and r = a mod b, for b != 0; q has room for la words, r for lb words.
+void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                       std::uint32_t* q, int* lq, std::uint32_t* r, int* lr);
+
+// out = gcd(a, b), gcd(a, 0) = a; out has room for max(la, lb) words. Returns its length.
+int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                   std::uint32_t* out);
+
+// Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.
+int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out);
+
+}  // namespace bignum::kernel

@@ -1,0 +1,36 @@
+#include <cassert>
+
+#include "arith.hpp"
+#include "context.hpp"
+#include "gmp_bridge.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
+    TracedCall call(Routine::multiply);
+    if (!call) return;
+    const int old_words = words_in_use(z);
+    // 0 * y = x * 0 = 0, whatever the other operand holds.
+    if (is_zero(x) || is_zero(y)) {
+        set_integer_result(z, 0, old_words, false);
+        return;
+    }
+    if (is_fraction(x) || is_fraction(y)) {
+        report_error(error_fraction_operand);
+        return;
+    }
+    const int lx = numerator_length(x);
+    const int ly = numerator_length(y);
+    if (lx + ly > current_context()->capacity_words) {
+        report_error(error_overflow);
+        return;
+    }
+    // x, y != 0: the product has lx + ly - 1 or lx + ly words.
+    const bool negative = is_negative(x) != is_negative(y);
+    const int length = kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude);
+    set_integer_result(z, length, old_words, negative);
+    assert(is_normalized(z));
+}
+
+}  // namespace bignum
