@@ -5,6 +5,8 @@
 // values unless it says otherwise.
 #pragma once
 
+#include <cstdint>
+
 #include "number.hpp"
 
 namespace bignum {
@@ -35,5 +37,17 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z);
 // y is refused (12) by the division that starts the algorithm, so the report names divide
 // under egcd. Any of x, y and z may be the same number. Returns z's word count.
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// premult(x, k, z): z = x * k for a machine integer k; k = 0 gives 0. Refuses a fraction x
+// (12) and a product of more than capacity_words words (3). z may be x. Linear.
+void premult(const BigNumBlock* x, std::int32_t k, BigNum z);
+
+// subdiv(x, n, z): truncating division by a machine integer: z = trunc(x / n), returning the
+// remainder x - n * z, which has the sign of x. Refuses a fraction x (12) and n = 0 (2).
+// z may be x. Linear.
+std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z);
+
+// compare(x, y): -1, 0 or 1 as the integer x is below, equal to or above y.
+int compare(const BigNumBlock* x, const BigNumBlock* y);
 
 }  // namespace bignum

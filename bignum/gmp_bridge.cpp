@@ -127,6 +127,47 @@ int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int l
     return store(x.get(), out, radix);
 }
 
+namespace {
+
+// The modulus of the modular kernels, kept as a GMP integer between calls.
+Integer& modulus() {
+    static Integer value;
+    return value;
+}
+
+}  // namespace
+
+int bit_length(const std::uint32_t* a, int la) {
+    if (la == 0) return 0;
+    Integer x;
+    load(x.get(), a, la, current_radix());
+    return static_cast<int>(mpz_sizeinbase(x.get(), 2));
+}
+
+void set_modulus(const std::uint32_t* m, int lm) { load(modulus().get(), m, lm, current_radix()); }
+
+int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer exponent;
+    Integer power;
+    load(exponent.get(), e, le, radix);
+    mpz_set_ui(power.get(), base);
+    mpz_powm(power.get(), power.get(), exponent.get(), modulus().get());
+    return store(power.get(), out, radix);
+}
+
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                 std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_mul(x.get(), x.get(), y.get());
+    mpz_mod(x.get(), x.get(), modulus().get());
+    return store(x.get(), out, radix);
+}
+
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {
     const std::uint64_t radix = current_radix();
     Integer x;

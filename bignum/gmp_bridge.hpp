@@ -23,6 +23,19 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint32_t* out);
 
+// Number of binary digits of the magnitude a; 0 for zero.
+int bit_length(const std::uint32_t* a, int la);
+
+// Sets the modulus m (m > 1) of the modular kernels below, until the next call.
+void set_modulus(const std::uint32_t* m, int lm);
+
+// out = base ^ e mod m, for the modulus m; out has room for lm words. Returns its length.
+int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out);
+
+// out = a * b mod m, for the modulus m and a, b below it. Returns out's length.
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                 std::uint32_t* out);
+
 // Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out);
 

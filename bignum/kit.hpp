@@ -5,5 +5,6 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "number.hpp"
+#include "prime.hpp"
 #include "text.hpp"
 #include "trace.hpp"

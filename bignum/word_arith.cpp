@@ -97,7 +97,118 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     assert(is_normalized(z));
 }
 
+// |z| = |x| * k for words of radix `Radix` (a compile-time constant lets the compiler turn
+// the divisions into multiplications). Returns the carry beyond the top word.
+template <std::uint64_t Radix>
+std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < length; ++i) {  // reads a[i] before writing r[i]
+        const std::uint64_t t = a[i] * k + carry;  // < 2^32 * 2^31 + 2^32
+        r[i] = static_cast<std::uint32_t>(t % Radix);
+        carry = t / Radix;
+    }
+    return carry;
+}
+
+std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k,
+                             std::uint32_t* r, std::uint64_t radix) {
+    if (radix == 1000000000u) return multiply_words<1000000000u>(a, length, k, r);
+    if (radix == std::uint64_t{1} << 32) return multiply_words<std::uint64_t{1} << 32>(a, length, k, r);
+    std::uint64_t carry = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::uint64_t t = a[i] * k + carry;
+        r[i] = static_cast<std::uint32_t>(t % radix);
+        carry = t / radix;
+    }
+    return carry;
+}
+
+// q = a div n for words of radix `radix`; returns a mod n.
+std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, std::uint32_t* q,
+                           std::uint64_t radix) {
+    std::uint64_t remainder = 0;
+    for (int i = length - 1; i >= 0; --i) {  // reads a[i] before writing q[i]
+        const std::uint64_t t = remainder * radix + a[i];  // < 2^31 * 2^32 + 2^32
+        q[i] = static_cast<std::uint32_t>(t / n);
+        remainder = t % n;
+    }
+    return remainder;
+}
+
 }  // namespace
+
+int compare(const BigNumBlock* x, const BigNumBlock* y) {
+    const bool x_negative = is_negative(x);
+    if (x_negative != is_negative(y)) return x_negative ? -1 : 1;
+    const int order = compare_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
+                                         numerator_length(y));
+    return x_negative ? -order : order;
+}
+
+void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
+    TracedCall call(Routine::premult);
+    if (!call) return;
+    const NumberContext* ctx = current_context();
+    if (is_fraction(x)) {
+        report_error(error_fraction_operand);
+        return;
+    }
+    const int lx = numerator_length(x);
+    const int old_words = words_in_use(z);
+    // x * 0 = 0 * k = 0
+    if (k == 0 || lx == 0) {
+        set_integer_result(z, 0, old_words, false);
+        return;
+    }
+    if (lx > ctx->capacity_words) {
+        report_error(error_overflow);
+        return;
+    }
+    const bool negative = is_negative(x) != (k < 0);
+    const std::uint64_t magnitude = k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
+                                          : static_cast<std::uint64_t>(k);  // up to 2^31
+    const std::uint64_t radix = word_radix(ctx);
+    std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, z->magnitude, radix);
+    int length = lx;
+    // The carry is below 2^31 * 2 and takes one or two more words.
+    while (carry != 0) {
+        if (length == ctx->capacity_words) {
+            report_error(error_overflow);
+            return;
+        }
+        z->magnitude[length++] = static_cast<std::uint32_t>(carry % radix);
+        carry /= radix;
+    }
+    set_integer_result(z, length, old_words, negative);
+    assert(is_normalized(z));
+}
+
+std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
+    TracedCall call(Routine::subdiv);
+    if (!call) return 0;
+    if (is_fraction(x)) {
+        report_error(error_fraction_operand);
+        return 0;
+    }
+    if (n == 0) {
+        report_error(error_division_by_zero);
+        return 0;
+    }
+    const bool x_negative = is_negative(x);
+    const bool quotient_negative = x_negative != (n < 0);
+    const std::uint64_t divisor = n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
+                                        : static_cast<std::uint64_t>(n);
+    const int lx = numerator_length(x);
+    const int old_words = words_in_use(z);
+    const std::uint64_t remainder =
+        divide_words(x->magnitude, lx, divisor, z->magnitude, word_radix(current_context()));
+    int length = lx;
+    while (length > 0 && z->magnitude[length - 1] == 0) --length;
+    set_integer_result(z, length, old_words, quotient_negative);
+    assert(is_normalized(z));
+    // |remainder| < |n| <= 2^31; it has the sign of x.
+    return x_negative ? -static_cast<std::int32_t>(remainder) : static_cast<std::int32_t>(remainder);
+}
 
 void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     add_signed(x, y, false, z, Routine::add);

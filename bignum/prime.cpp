@@ -1,0 +1,162 @@
+#include "prime.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "arith.hpp"
+#include "context.hpp"
+#include "gmp_bridge.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+namespace {
+
+constexpr std::int32_t trial_division_limit = 1000;
+// Bases are the table's entries from the second on: 167 of them below 1000.
+constexpr int most_rounds = 167;
+
+bool is_one(const BigNumBlock* x) { return x->header == 1 && x->magnitude[0] == 1; }
+
+// x <= p for a non-negative integer x and a machine integer p below every word base.
+bool at_most(const BigNumBlock* x, std::int32_t p) {
+    const int length = numerator_length(x);
+    return length == 0 || (length == 1 && x->magnitude[0] <= static_cast<std::uint32_t>(p));
+}
+
+}  // namespace
+
+void gprime(std::int32_t maxp) {
+    TracedCall call(Routine::gprime);
+    if (!call) return;
+    NumberContext* ctx = current_context();
+    // Flag i stands for the odd number 2i + 3.
+    const auto flag_count = static_cast<std::int32_t>((std::int64_t{maxp} + 1) / 2);
+    auto* flags = static_cast<unsigned char*>(kit_alloc(std::max(flag_count, 1), 1));
+    if (flags == nullptr) return;
+    std::fill_n(flags, flag_count, 1);
+    std::int32_t count = 1;  // the prime 2
+    for (std::int32_t i = 0; i < flag_count; ++i) {
+        if (flags[i] == 0) continue;
+        // Odd multiples of 2i + 3 from its triple on.
+        for (std::int64_t j = 3 * std::int64_t{i} + 3; j < flag_count; j += 2 * i + 3) flags[j] = 0;
+        ++count;
+    }
+    auto* table = static_cast<std::int32_t*>(kit_alloc(count + 1, sizeof(std::int32_t)));
+    if (table == nullptr) {
+        kit_free(flags);
+        return;
+    }
+    int next = 0;
+    table[next++] = 2;
+    for (std::int32_t i = 0; i < flag_count; ++i) {
+        if (flags[i] != 0) table[next++] = 2 * i + 3;
+    }
+    table[next] = 0;
+    kit_free(flags);
+    ctx->small_primes = table;
+}
+
+int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
+    TracedCall call(Routine::trial_division);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    if (ctx->small_primes == nullptr) gprime(trial_division_limit);
+    if (error_recorded()) return 0;
+    BigNum quotient = ctx->scratch[1];
+    for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {
+        const std::int32_t remainder = subdiv(x, *p, quotient);
+        if (error_recorded()) return 0;
+        if (remainder == 0) return is_one(quotient) ? 1 : 0;  // x == p, or p is a factor
+        // No prime up to p divides x and x < p * (p + 1): x is prime.
+        if (at_most(quotient, *p)) return 1;
+    }
+    return 2;
+}
+
+int primality_round_count(int bits, int rounds) {
+    if (bits > 220) rounds = 2 + (10 * rounds) / (bits - 210);
+    return std::clamp(rounds, 0, most_rounds);
+}
+
+void prepare_monty(const BigNumBlock* m) {
+    TracedCall call(Routine::prepare_monty);
+    if (!call) return;
+    NumberContext* ctx = current_context();
+    if (is_fraction(m) || is_negative(m) || numerator_length(m) == 0 || is_one(m)) {
+        report_error(error_illegal_modulus);
+        return;
+    }
+    if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
+    if (ctx->modulus == nullptr) return;
+    copy(m, ctx->modulus);
+    kernel::set_modulus(m->magnitude, numerator_length(m));
+}
+
+void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w) {
+    TracedCall call(Routine::powltr);
+    if (!call) return;
+    if (a < 0 || is_negative(e) || is_fraction(e)) {
+        report_error(error_illegal_parameter);
+        return;
+    }
+    prepare_monty(m);
+    if (error_recorded()) return;
+    const int old_words = words_in_use(w);
+    const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude,
+                                         numerator_length(e), w->magnitude);
+    set_integer_result(w, length, old_words, false);
+}
+
+void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
+    TracedCall call(Routine::nres_modmult);
+    if (!call) return;
+    const int old_words = words_in_use(w);
+    const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
+                                            numerator_length(y), w->magnitude);
+    set_integer_result(w, length, old_words, false);
+}
+
+int isprime(const BigNumBlock* x) {
+    if (error_recorded()) return 0;
+    // Integers below 2 and negative fractions are not prime; positive fractions go on.
+    if (is_negative(x)) return 0;
+    if (!is_fraction(x) && at_most(x, 1)) return 0;
+
+    TracedCall call(Routine::isprime);
+    const int verdict = trial_division(x, x);
+    if (error_recorded()) return 0;
+    if (verdict != 2) return verdict;
+
+    // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
+    NumberContext* ctx = current_context();
+    BigNum one = ctx->scratch[8];
+    BigNum x_minus_1 = ctx->scratch[9];
+    BigNum d = ctx->scratch[10];
+    BigNum y = ctx->scratch[11];
+    set_to_int(1, one);
+    subtract(x, one, x_minus_1);
+    copy(x_minus_1, d);
+    int s = 0;
+    while (subdiv(d, 2, y) == 0) {
+        copy(y, d);
+        ++s;
+    }
+    const int rounds = primality_round_count(
+        kernel::bit_length(x->magnitude, numerator_length(x)), ctx->primality_rounds);
+
+    for (int n = 1; n <= rounds; ++n) {
+        powltr(ctx->small_primes[n], d, x, y);
+        if (error_recorded()) return 0;
+        if (is_one(y) || compare(y, x_minus_1) == 0) continue;
+        for (int j = 1;; ++j) {
+            if (j == s) return 0;
+            nres_modmult(y, y, y);
+            if (compare(y, x_minus_1) == 0) break;  // the round passes
+            if (is_one(y)) return 0;                // 1 reached before x - 1
+        }
+    }
+    return 1;
+}
+
+}  // namespace bignum

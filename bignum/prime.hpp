@@ -1,0 +1,41 @@
+// Primality: the small-prime table, trial division and the strong probable-prime test.
+#pragma once
+
+#include <cstdint>
+
+#include "number.hpp"
+
+namespace bignum {
+
+// gprime(maxp): builds the current context's small_primes: the primes up to maxp in
+// ascending order (by a sieve of the odd numbers), then a terminating 0. Error 8 when
+// memory runs out.
+void gprime(std::int32_t maxp);
+
+// trial_division(x, y): divides x by the primes below 1000 in ascending order (building the
+// table on first use): 0 when a prime divides x and x is not that prime, 1 when x is a table
+// prime or no prime up to p divides it and x div p <= p, 2 when the table is exhausted.
+// y is left unchanged (callers pass x itself). Refuses a fraction x (12, from subdiv).
+int trial_division(const BigNumBlock* x, const BigNumBlock* y);
+
+// isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
+// are not prime; then trial division; what it leaves open gets strong probable-prime rounds
+// to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
+// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read.
+// Cost: trial division, then each round a modular powering with an exponent of x's length.
+int isprime(const BigNumBlock* x);
+
+// The rounds isprime makes for a number of `bits` binary digits.
+int primality_round_count(int bits, int rounds);
+
+// prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic.
+void prepare_monty(const BigNumBlock* m);
+
+// powltr(a, e, m, w): w = a ^ e mod m for a machine integer a >= 0 and e >= 0; m becomes the
+// context's modulus. w may be e.
+void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w);
+
+// nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it.
+void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w);
+
+}  // namespace bignum
