@@ -1,5 +1,7 @@
 #include "console/flows.hpp"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "bignum/kit.hpp"
@@ -43,7 +45,70 @@ void read_operand(BigNum x) {
     bignum::cinnum(x, stdin);
 }
 
+// Reads a decimal integer as "%d" does: white space skipped, an optional sign, digits; the
+// first character that cannot continue it stays unread. No integer there is error 5 and one
+// outside 32 bits error 3, both reported from the program itself.
+std::int32_t read_machine_integer() {
+    int c;
+    do {
+        c = std::getc(stdin);
+    } while (c != EOF && std::isspace(c));
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = std::getc(stdin);
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        bignum::report_error(bignum::error_input_format);
+        return 0;
+    }
+    std::int64_t value = 0;
+    bool too_big = false;
+    for (; c != EOF && std::isdigit(c); c = std::getc(stdin)) {
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{INT32_MAX} + 1) {
+            too_big = true;
+            value = std::int64_t{INT32_MAX} + 1;
+        }
+    }
+    if (c != EOF) std::ungetc(c, stdin);
+    if (negative) value = -value;
+    if (too_big || value > INT32_MAX || value < INT32_MIN) {
+        bignum::report_error(bignum::error_overflow);
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 }  // namespace
+
+void run_primality_flow() {
+    bignum::mirsys(400, 10);
+    BigNum x = bignum::mirvar(0);
+    std::fputs("\n", stdout);
+    read_operand(x);  // the rest of the choice line; replaced below
+    std::fputs("Insert the number that you vant verify primality \n", stdout);
+    read_operand(x);
+    if (bignum::isprime(x) == 1) {
+        std::fputs("The number IS prime \n", stdout);
+    } else {
+        std::fputs("The number IS NOT prime \n", stdout);
+    }
+    bignum::freenum(x);
+}
+
+void run_factorial_flow() {
+    bignum::mirsys(5000, 10);
+    BigNum x = bignum::mirvar(1);
+    std::fputs("Insert the number n, (n!): ", stdout);
+    show_output();
+    const std::int32_t n = read_machine_integer();
+    std::getc(stdin);  // one character, normally the newline after n
+    for (std::int32_t k = n; k > 1; --k) bignum::premult(x, k, x);
+    std::printf(" %d!= \n", n);
+    bignum::otnum(x, stdout);
+    bignum::freenum(x);
+}
 
 bool run_two_operand_flow(char choice) {
     const TwoOperandOperation* operation = nullptr;

@@ -7,4 +7,10 @@ namespace console {
 // returns false, having done nothing, otherwise.
 bool run_two_operand_flow(char choice);
 
+// The primality check of menu choice i.
+void run_primality_flow();
+
+// The factorial of menu choice f.
+void run_factorial_flow();
+
 }  // namespace console

@@ -45,10 +45,14 @@ int run() {
     show_output();
     const int choice = std::getc(stdin);
     if (choice == EOF) return 0;
-    if (run_two_operand_flow(static_cast<char>(choice))) {
-        closing();
+    if (choice == 'i') {
+        run_primality_flow();
+    } else if (choice == 'f') {
+        run_factorial_flow();
+    } else if (!run_two_operand_flow(static_cast<char>(choice))) {
+        return 0;  // e and every character without an operation end at once
     }
-    // e and every character without an operation end at once.
+    closing();
     return 0;
 }
 
