@@ -38,3 +38,10 @@ if(NOT MQF_STATIC)
 endif()
 # A static program needs no package at run time, so the package declares no dependency.
 include(CPack)
+
+if(MQF_TESTS AND NOT MQF_SANITIZE)
+    # Builds the package, installs it into a scratch root and runs the installed program.
+    add_test(NAME package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/package_test.sh
+             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
+    set_tests_properties(package PROPERTIES TIMEOUT 120)
+endif()
