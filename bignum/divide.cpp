@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cassert>
-#include <vector>
 
 #include "arith.hpp"
 #include "context.hpp"
@@ -33,9 +33,11 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     int quotient_length = 0;
     int remainder_length = 0;
     if (z == x) {
-        std::vector<std::uint32_t> remainder(static_cast<std::size_t>(ly));
+        // The remainder is dropped: it goes to a double-length scratch number and is cleared.
+        std::uint32_t* remainder = current_context()->scratch[7]->magnitude;
         kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
-                                  &quotient_length, remainder.data(), &remainder_length);
+                                  &quotient_length, remainder, &remainder_length);
+        std::fill_n(remainder, remainder_length, 0u);
         set_integer_result(z, quotient_length, old_x_words, quotient_negative);
     } else {
         kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,

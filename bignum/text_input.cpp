@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "context.hpp"
@@ -231,6 +232,7 @@ int cinstr(BigNum x, const char* text) {
     }
     set_digit_base(digit_base);
     cbase(parsed, parse_word_base, x);
+    assert(error_recorded() || is_normalized(x));
     return length;
 }
 
