@@ -4,8 +4,9 @@
 Every program is started once per measured run, as a user starts it: a new process with its
 standard input read from a file and its standard output sent to /dev/null. The floor
 (build-bench/floor) is the same work done by a bare C program straight on GMP; python3, bc and
-dc run the same workloads written in their own languages. Runs alternate between the programs
-(round robin) and the table shows each program's median wall time and its ratio to the floor.
+dc run the same workloads written in their own languages. Each round runs every program once,
+in a shuffled order, and the table shows each program's median wall time and its ratio to the
+floor.
 Before timing, every program's answer is checked once against the answer computed here; the
 calculator's operations that are not built yet show as "n/a".
 
@@ -17,6 +18,7 @@ import argparse
 import hashlib
 import math
 import os
+import random
 import re
 import shutil
 import statistics
@@ -304,16 +306,17 @@ def run_once(argv, stdin_path):
 
 
 def measure(workload, candidates, rounds, budget, folder):
-    """Medians in milliseconds, alternating the programs; a program whose runs have taken
-    `budget` seconds in all stops early (after 5 runs at least)."""
+    """Medians in milliseconds. Each round runs every program once, in a shuffled order (a fixed
+    order would always start one program right after the same other one); a program whose runs
+    have taken `budget` seconds in all stops early (after 5 runs at least)."""
     inputs = {}
     for program in candidates:
         inputs[program.name] = str(folder / f"{workload.name}.{program.name}.in")
         Path(inputs[program.name]).write_text(program.input_of(workload))
     times = {program.name: [] for program in candidates}
-    for round_number in range(rounds):
-        shift = round_number % len(candidates)
-        for program in candidates[shift:] + candidates[:shift]:
+    order = random.Random(workload.name)
+    for _ in range(rounds):
+        for program in order.sample(candidates, len(candidates)):
             spent = times[program.name]
             if len(spent) >= 5 and sum(spent) > budget * 1e9:
                 continue
