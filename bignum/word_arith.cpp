@@ -5,6 +5,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "trace.hpp"
+#include "word_kernels.hpp"
 
 namespace bignum {
 
@@ -97,39 +98,10 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     assert(is_normalized(z));
 }
 
-// r = a * k for words of radix `Radix` up to 2^31, a compile-time constant so that the
-// divisions become multiplications. Returns the carry beyond the top word.
-// Two passes instead of one carry chain: word i first becomes (a[i] * k) mod Radix plus
-// (a[i-1] * k) div Radix, which is below Radix + k < 2^32 and needs no carry from word i - 1,
-// so the products overlap in the processor; then the rare words that reached Radix pass
-// their excess up.
-template <std::uint64_t Radix>
-std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
-    static_assert(Radix <= (std::uint64_t{1} << 31));
-    std::uint64_t previous_high = 0;
-    for (int i = 0; i < length; ++i) {  // reads a[i] before writing r[i]
-        const std::uint64_t product = a[i] * k;  // below 2^31 * 2^31
-        const std::uint64_t high = product / Radix;
-        r[i] = static_cast<std::uint32_t>(product - high * Radix + previous_high);
-        previous_high = high;
-    }
-    std::uint64_t carry = 0;
-    for (int i = 0; i < length; ++i) {
-        const std::uint64_t word = r[i] + carry;
-        if (word < Radix) [[likely]] {
-            r[i] = static_cast<std::uint32_t>(word);
-            carry = 0;
-        } else {
-            r[i] = static_cast<std::uint32_t>(word % Radix);
-            carry = word / Radix;
-        }
-    }
-    return previous_high + carry;
-}
-
+// r = a * k for words of radix `radix`; returns the carry beyond the top word.
 std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k,
                              std::uint32_t* r, std::uint64_t radix) {
-    if (radix == 1000000000u) return multiply_words<1000000000u>(a, length, k, r);
+    if (radix == kernel::decimal_radix) return kernel::multiply_decimal_words(a, length, k, r);
     // Other radixes: one carry chain.
     std::uint64_t carry = 0;
     for (int i = 0; i < length; ++i) {

@@ -1,0 +1,129 @@
+#include "word_kernels.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace bignum::kernel {
+
+namespace {
+
+constexpr std::uint64_t radix = decimal_radix;
+
+// Words in (-radix, 3 * radix) after a first pass: pass the excess up, radix by radix, and
+// return the carry out of the top word.
+std::int64_t carry_excess(std::uint32_t* r, int length) {
+    std::int64_t carry = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::int64_t word = static_cast<std::int32_t>(r[i]) + carry;
+        if (static_cast<std::uint64_t>(word) < radix) [[likely]] {
+            r[i] = static_cast<std::uint32_t>(word);
+            carry = 0;
+        } else {
+            // floor(word / radix), for a word of either sign
+            carry = word >= 0 ? word / std::int64_t{radix} : -1 - (-(word + 1)) / std::int64_t{radix};
+            r[i] = static_cast<std::uint32_t>(word - carry * std::int64_t{radix});
+        }
+    }
+    return carry;
+}
+
+}  // namespace
+
+// Two passes instead of one carry chain: word i first becomes (a[i] * k) mod 10^9 plus
+// (a[i-1] * k) div 10^9, below 10^9 + k < 2^32, which needs nothing from word i - 1's result,
+// so the products overlap in the processor; then the rare words that reached 10^9 pass
+// their excess up.
+std::uint64_t multiply_decimal_words_portable(const std::uint32_t* a, int length, std::uint64_t k,
+                                              std::uint32_t* r) {
+    std::uint64_t previous_high = 0;
+    bool in_range = true;
+    for (int i = 0; i < length; ++i) {  // reads a[i] before writing r[i]
+        const std::uint64_t product = a[i] * k;  // below 2^30 * 2^31
+        const std::uint64_t high = product / radix;
+        const std::uint64_t word = product - high * radix + previous_high;
+        r[i] = static_cast<std::uint32_t>(word);
+        in_range &= word < radix;
+        previous_high = high;
+    }
+    if (in_range) return previous_high;
+    // The words are below 10^9 + 2^31 < 2^31 + 2^31: read as signed they may look negative,
+    // so carry them as unsigned here.
+    std::uint64_t carry = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::uint64_t word = r[i] + carry;
+        r[i] = static_cast<std::uint32_t>(word % radix);
+        carry = word / radix;
+    }
+    return previous_high + carry;
+}
+
+#if defined(__x86_64__)
+
+// Four words at a time in double precision: a[i] * k is exact below 2^53 (k < 2^22), its
+// quotient by 10^9 is truncated (one off at worst, which leaves the word just outside
+// [0, 10^9) for carry_excess to mend), and the low part p - q * 10^9 is exact.
+__attribute__((target("avx2,fma"))) std::uint64_t multiply_decimal_words_vector(
+    const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
+    if (k >= (std::uint64_t{1} << 22)) return multiply_decimal_words_portable(a, length, k, r);
+    const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
+    const __m256d inverse = _mm256_set1_pd(1e-9);
+    const __m256d radix_double = _mm256_set1_pd(1e9);
+    const __m128i top_word = _mm_set1_epi32(static_cast<int>(radix - 1));
+    __m128i previous_high = _mm_setzero_si128();  // lane 3: the high part of word i - 1
+    __m128i out_of_range = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m256d product = _mm256_mul_pd(_mm256_cvtepi32_pd(words), multiplier);
+        const __m256d high_double = _mm256_round_pd(_mm256_mul_pd(product, inverse),
+                                                    _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d low_double = _mm256_fnmadd_pd(high_double, radix_double, product);
+        const __m128i high = _mm256_cvttpd_epi32(high_double);
+        const __m128i low = _mm256_cvttpd_epi32(low_double);
+        const __m128i sum = _mm_add_epi32(low, _mm_alignr_epi8(high, previous_high, 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), sum);
+        out_of_range = _mm_or_si128(out_of_range,
+                                    _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), sum),
+                                                 _mm_cmpgt_epi32(sum, top_word)));
+        previous_high = high;
+    }
+    std::uint64_t carry_in = static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3));
+    bool in_range = _mm_testz_si128(out_of_range, out_of_range) != 0;
+    for (; i < length; ++i) {
+        const std::uint64_t product = a[i] * k;
+        const std::uint64_t high = product / radix;
+        const std::uint64_t word = product - high * radix + carry_in;
+        r[i] = static_cast<std::uint32_t>(word);
+        in_range &= word < radix;
+        carry_in = high;
+    }
+    if (in_range) return carry_in;
+    // Words here lie in (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
+}
+
+bool vector_words_available() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+#else
+
+std::uint64_t multiply_decimal_words_vector(const std::uint32_t* a, int length, std::uint64_t k,
+                                            std::uint32_t* r) {
+    return multiply_decimal_words_portable(a, length, k, r);
+}
+
+bool vector_words_available() { return false; }
+
+#endif
+
+std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
+                                     std::uint32_t* r) {
+    static const bool use_vector = vector_words_available();
+    return use_vector ? multiply_decimal_words_vector(a, length, k, r)
+                      : multiply_decimal_words_portable(a, length, k, r);
+}
+
+}  // namespace bignum::kernel

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "bignum/word_kernels.hpp"
+
+namespace {
+
+using namespace bignum::kernel;
+
+// Schoolbook with one carry chain: the plain reference.
+std::uint64_t reference(const std::vector<std::uint32_t>& a, std::uint64_t k,
+                        std::vector<std::uint32_t>& r) {
+    std::uint64_t carry = 0;
+    r.resize(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::uint64_t t = a[i] * k + carry;
+        r[i] = static_cast<std::uint32_t>(t % decimal_radix);
+        carry = t / decimal_radix;
+    }
+    return carry;
+}
+
+TEST(DecimalWordKernels, BothFormsMatchTheCarryChain) {
+    const unsigned seed = 1776;
+    std::mt19937_64 random(seed);
+    const std::uint64_t multipliers[] = {0, 1, 2, 3, 999, 1776, 999999, (1u << 22) - 1, 1u << 22,
+                                         999999999, 1000000000, 1000000001, 2147483647,
+                                         2147483648u};
+    const bool vector = vector_words_available();
+    for (int round = 0; round < 3000; ++round) {
+        const int length = 1 + static_cast<int>(random() % 70);
+        std::vector<std::uint32_t> a(static_cast<std::size_t>(length));
+        const int shape = static_cast<int>(random() % 4);
+        for (auto& w : a) {
+            // Random words, all nines, exact multiples of powers of ten, and zeros.
+            w = shape == 0   ? static_cast<std::uint32_t>(random() % decimal_radix)
+                : shape == 1 ? 999999999u
+                : shape == 2 ? static_cast<std::uint32_t>(random() % 10) * 100000000u
+                             : (random() % 3 == 0 ? 0u : static_cast<std::uint32_t>(random() % decimal_radix));
+        }
+        const std::uint64_t k = round % 3 == 0 ? multipliers[random() % std::size(multipliers)]
+                                               : random() % (std::uint64_t{1} << (1 + random() % 31));
+        std::vector<std::uint32_t> expected;
+        const std::uint64_t expected_carry = reference(a, k, expected);
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round << " k " << k);
+        std::vector<std::uint32_t> r(a.size());
+        EXPECT_EQ(multiply_decimal_words_portable(a.data(), length, k, r.data()), expected_carry);
+        EXPECT_EQ(r, expected);
+        if (vector) {
+            std::vector<std::uint32_t> in_place = a;
+            EXPECT_EQ(multiply_decimal_words_vector(in_place.data(), length, k, in_place.data()),
+                      expected_carry);
+            EXPECT_EQ(in_place, expected);
+        }
+    }
+}
+
+}  // namespace
