@@ -7,9 +7,13 @@
 
 namespace bignum {
 
+namespace detail {
+NumberContext* current = nullptr;
+}
+
 namespace {
 
-NumberContext* current = nullptr;
+using detail::current;
 
 constexpr std::int32_t io_buffer_default_size = 1024;
 constexpr std::int32_t default_primality_rounds = 6;
@@ -39,8 +43,6 @@ void carve_scratch_numbers(NumberContext* ctx) {
 }
 
 }  // namespace
-
-NumberContext* current_context() { return current; }
 
 void set_digit_base(std::uint32_t base) {
     NumberContext* ctx = current;

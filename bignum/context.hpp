@@ -55,8 +55,12 @@ struct NumberContext {
     NumberContext* previous;
 };
 
+namespace detail {
+extern NumberContext* current;  // set by mirsys only
+}
+
 // The current context; none before the first mirsys.
-NumberContext* current_context();
+inline NumberContext* current_context() { return detail::current; }
 
 // mirsys(digits, base): builds a context for numbers of `digits` digits of `base` (digits <= 0
 // means -digits bytes) and makes it current. Refuses base 1 and bases above 2^31 (error 6)

@@ -170,12 +170,34 @@ int instr(BigNum target, const char* text) {
     BigNum denominator = ctx->scratch[0];
     bool separator_met = false;
     int placed = 0;
+    // Digits go straight into target's words, as putdig would put them one by one into a
+    // number that starts at zero; putdig itself runs where it has something to say: with the
+    // trace lines printed, and for the digit beyond the limit, which it refuses.
+    const bool direct = !ctx->trace_printing;
+    const int per_word = ctx->digits_per_word;
+    const int word_limit = ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
+    std::uint32_t weights[32];
+    weights[0] = 1;
+    for (int r = 1; r < per_word; ++r) weights[r] = weights[r - 1] * ctx->digit_base;
+    int target_words = 0;  // words written directly since target was last cleared
+    int word = 0;
+    int in_word = -1;
+    const auto settle_target = [&] {
+        if (target_words > numerator_length(target)) {
+            set_header(target, target_words, 0, false);
+            strip_leading_zero_words(target);
+        }
+    };
     for (int i = length - 1; i >= start; --i) {
         const auto c = static_cast<unsigned char>(buffer[i]);
         if (!separator_met && c == '/') {
+            settle_target();
             copy(target, denominator);
             set_to_zero(target);
+            target_words = 0;
             placed = 0;
+            word = 0;
+            in_word = -1;
             separator_met = true;
             continue;
         }
@@ -192,9 +214,22 @@ int instr(BigNum target, const char* text) {
             report_error(error_input_format);
             break;
         }
-        putdig(value, target, ++placed);
-        if (error_recorded()) break;
+        // Position `placed` is digit `in_word` of word `word`.
+        ++placed;
+        if (++in_word == per_word) {
+            in_word = 0;
+            ++word;
+        }
+        if (direct && word < word_limit) {
+            target->magnitude[word] += static_cast<std::uint32_t>(value) * weights[in_word];
+            target_words = word + 1;
+        } else {
+            settle_target();
+            putdig(value, target, placed);
+            if (error_recorded()) break;
+        }
     }
+    settle_target();
     ctx->input_length = 0;
     if (error_recorded()) return 0;
 

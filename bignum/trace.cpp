@@ -99,18 +99,20 @@ const std::array<std::string_view, error_count> error_messages = {
 static_assert(std::size(error_messages) == error_count);
 static_assert(static_cast<int>(Routine::trial_division) < routine_count);
 
+void print_trace_line(const NumberContext* ctx, Routine id) {
+    std::FILE* out = stdout;
+    for (int level = 0; level < ctx->trace_depth; ++level) std::putc('-', out);
+    std::putc('>', out);
+    put_text(out, routine_names[static_cast<std::size_t>(id)]);
+    std::putc('\n', out);
+}
+
 void enter_routine(Routine id) {
     NumberContext* ctx = current_context();
     ++ctx->trace_depth;
     if (ctx->trace_depth >= trace_slots) return;
     ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
-    if (ctx->trace_printing) {
-        std::FILE* out = stdout;
-        for (int level = 0; level < ctx->trace_depth; ++level) std::putc('-', out);
-        std::putc('>', out);
-        put_text(out, routine_names[static_cast<std::size_t>(id)]);
-        std::putc('\n', out);
-    }
+    if (ctx->trace_printing) print_trace_line(ctx, id);
 }
 
 void leave_routine() { --current_context()->trace_depth; }
@@ -139,12 +141,5 @@ void report_error(std::int32_t n) {
     std::exit(0);  // flushes the streams
 }
 
-TracedCall::TracedCall(Routine id) : entered_(!error_recorded()) {
-    if (entered_) enter_routine(id);
-}
-
-TracedCall::~TracedCall() {
-    if (entered_) leave_routine();
-}
 
 }  // namespace bignum

@@ -91,11 +91,25 @@ void report_error(std::int32_t n);
 // The report report_error writes for error n under the current trace.
 void write_report(std::FILE* out, std::int32_t n);
 
+// Writes the trace line of the routine just entered.
+void print_trace_line(const NumberContext* ctx, Routine id);
+
 // Scope of one traced routine (see the file comment).
 class TracedCall {
 public:
-    explicit TracedCall(Routine id);
-    ~TracedCall();
+    explicit TracedCall(Routine id) {
+        NumberContext* ctx = current_context();
+        entered_ = ctx->error_code == 0;
+        if (!entered_) return;
+        // enter_routine, inline on the way of every kit call
+        if (++ctx->trace_depth < trace_slots) {
+            ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
+            if (ctx->trace_printing) print_trace_line(ctx, id);
+        }
+    }
+    ~TracedCall() {
+        if (entered_) --current_context()->trace_depth;
+    }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;
 
