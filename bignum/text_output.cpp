@@ -81,9 +81,16 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
     for (int q = (p - 1) / per_word; q >= 0; --q) {
         std::uint32_t word = words[q];
         const int count = q == (p - 1) / per_word ? (p - 1) % per_word + 1 : per_word;
-        for (int i = count - 1; i >= 0; --i) {
-            digits[i] = digit_character(word % ctx->digit_base);
-            word /= ctx->digit_base;
+        if (ctx->digit_base == 10) {  // the usual base: divisions by a constant
+            for (int i = count - 1; i >= 0; --i) {
+                digits[i] = static_cast<char>('0' + word % 10);
+                word /= 10;
+            }
+        } else {
+            for (int i = count - 1; i >= 0; --i) {
+                digits[i] = digit_character(word % ctx->digit_base);
+                word /= ctx->digit_base;
+            }
         }
         for (int i = 0; i < count; ++i) {
             if (!sink.put(digits[i], true)) return false;
