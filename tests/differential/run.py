@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Differential test of the calculator against the reference model in oracle.py.
+
+Runs the program on seeded random sessions (standard input from a pipe, no terminal) and
+compares every byte of its standard output and its exit status (always 0) with the model's
+transcript. A mismatch prints the seed, the session number, the input and a diff; the run then
+exits with status 1.
+
+    run.py --program build/marrowquintaflex --sessions 3000 --seed 1
+    run.py --program build/marrowquintaflex --seed 1 --replay 1234   # one session again
+    run.py --self-test                                              # checks of the model
+"""
+
+import argparse
+import difflib
+import multiprocessing
+import os
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # leave no cache files in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import generator  # noqa: E402
+import oracle  # noqa: E402
+
+TIMEOUT_SECONDS = 30
+MAX_REPORTED = 5
+
+_settings = {}
+
+
+def run_program(program, data):
+    try:
+        done = subprocess.run([program], input=data, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=TIMEOUT_SECONDS)
+    except subprocess.TimeoutExpired as timeout:
+        return timeout.stdout or b"", "timed out after %d s" % TIMEOUT_SECONDS
+    return done.stdout, done.returncode
+
+
+def check(index):
+    """None when session `index` matches the model, else the details of the mismatch."""
+    seed, program, choices = _settings["seed"], _settings["program"], _settings["choices"]
+    data = generator.session(seed, index, choices)
+    expected = oracle.transcript(data)
+    output, status = run_program(program, data)
+    if output == expected and status == 0:
+        return None
+    return index, data, expected, output, status
+
+
+def show_lines(data):
+    return [repr(line)[2:-1] for line in data.splitlines(keepends=True)]
+
+
+def describe(seed, mismatch):
+    index, data, expected, output, status = mismatch
+    diff = difflib.unified_diff(show_lines(expected), show_lines(output), "expected (model)",
+                                "program", lineterm="", n=2)
+    text = [f"MISMATCH seed {seed} session {index}",
+            f"  input: {data!r}",
+            f"  exit status: {status} (expected 0)"]
+    return "\n".join(text + ["  " + line for line in diff])
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", help="path of the built calculator")
+    parser.add_argument("--sessions", type=int, default=3000, help="number of sessions")
+    parser.add_argument("--seed", default=None, help="seed of the run (default: random)")
+    parser.add_argument("--choices", default=generator.ALL_CHOICES,
+                        help="menu choices to exercise, from 'asmdgife'; 'e' stands for every "
+                             "byte without an operation and for no byte at all")
+    parser.add_argument("--jobs", type=int, default=2, help="programs run at once")
+    parser.add_argument("--replay", type=int, default=None,
+                        help="run only this session number of the seed")
+    parser.add_argument("--self-test", action="store_true",
+                        help="check the model against worked examples and exit")
+    arguments = parser.parse_args()
+    if not arguments.self_test and not arguments.program:
+        parser.error("--program is required")
+    unknown = set(arguments.choices) - set(generator.ALL_CHOICES)
+    if unknown or not arguments.choices:
+        parser.error("--choices takes letters from " + generator.ALL_CHOICES)
+    return arguments
+
+
+def main():
+    arguments = parse_arguments()
+    if arguments.self_test:
+        import self_test
+
+        return self_test.main()
+
+    seed = arguments.seed if arguments.seed is not None else str(int.from_bytes(os.urandom(4),
+                                                                                 "big"))
+    print(f"differential: seed {seed}, {arguments.sessions} sessions, choices "
+          f"{arguments.choices}, program {arguments.program}", flush=True)
+    _settings.update(seed=seed, program=os.path.abspath(arguments.program),
+                     choices=arguments.choices)
+    if "i" in arguments.choices:
+        generator.primality_pool()  # built once, before the workers start
+
+    indices = [arguments.replay] if arguments.replay is not None else range(arguments.sessions)
+    started = time.monotonic()
+    failures = 0
+    done = 0
+    with multiprocessing.Pool(max(arguments.jobs, 1)) as pool:
+        for mismatch in pool.imap_unordered(check, indices, chunksize=16):
+            done += 1
+            if mismatch is not None:
+                failures += 1
+                print(describe(seed, mismatch), flush=True)
+                if failures >= MAX_REPORTED:
+                    pool.terminate()
+                    break
+            if done % 100000 == 0:
+                print(f"  {done} sessions, {failures} mismatches", flush=True)
+    elapsed = time.monotonic() - started
+    print(f"differential: {done} sessions run in {elapsed:.1f} s, {failures} mismatches"
+          + (f" (stopped after {MAX_REPORTED})" if failures >= MAX_REPORTED else ""))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
