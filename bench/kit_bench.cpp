@@ -96,4 +96,66 @@ void subtract_405_digits(benchmark::State& state) {
 }
 BENCHMARK(subtract_405_digits);
 
+// Two 198-digit factors: 22 + 22 words, the largest equal pair the capacity rule allows.
+void multiply_198_by_198_digits(benchmark::State& state) {
+    TwoOperands numbers(decimal_digits(198, '5', 7), decimal_digits(198, '6', 8));
+    for (auto _ : state) bignum::multiply(numbers.first, numbers.second, numbers.answer);
+}
+BENCHMARK(multiply_198_by_198_digits);
+
+// divide leaves the remainder in its first operand: each round starts from a fresh copy,
+// whose cost (45 words) is included.
+void divide_405_by_200_digits(benchmark::State& state) {
+    TwoOperands numbers(decimal_digits(405, '8', 9), decimal_digits(200, '3', 10));
+    BigNum dividend = number_from_text(decimal_digits(405, '8', 9));
+    for (auto _ : state) {
+        bignum::copy(dividend, numbers.first);
+        bignum::divide(numbers.first, numbers.second, numbers.answer);
+    }
+    bignum::freenum(dividend);
+}
+BENCHMARK(divide_405_by_200_digits);
+
+void gcd_405_digits(benchmark::State& state) {
+    TwoOperands numbers(decimal_digits(405, '9', 11), decimal_digits(405, '2', 12));
+    for (auto _ : state) bignum::egcd(numbers.first, numbers.second, numbers.answer);
+}
+BENCHMARK(gcd_405_digits);
+
+// The factorial flow's work: premult in place by 1776, 1775, ..., 2.
+void premult_chain_to_1776_factorial(benchmark::State& state) {
+    bignum::mirsys(5000, 10);
+    BigNum x = bignum::mirvar(1);
+    for (auto _ : state) {
+        bignum::set_to_int(1, x);
+        for (int k = 1776; k > 1; --k) bignum::premult(x, k, x);
+    }
+    bignum::freenum(x);
+}
+BENCHMARK(premult_chain_to_1776_factorial);
+
+// A 405-digit prime (two strong rounds) and a 405-digit composite with no factor below 1000
+// (the first round rejects it).
+const char* const prime_405_digits =
+    "743972193713589964496434047179161417479227255151577309705803675411341056207833280021109001"
+    "626335303285812579256788009421150691700013561867418673269561239322370189055812462590743088"
+    "642826089554796581558932476262079372947396793736428457920023173170219188976923831900170630"
+    "885529566596459154198102346440894592197732017458927009176330683324642331033280461935924173"
+    "046645492433743887570612715592036728359010409";
+const char* const composite_405_digits =
+    "296823772758098009921843974265750273538710666194980929424141232479492949317035747520002232"
+    "926955858631275178586559179452047301045609610852523398325432007634163626938158320657889957"
+    "511780898737910936921251286097033995045447515638790326533711099873784515065323139661089642"
+    "055222607235386299443534433475745765018329412427894368468737085083206618770591551346285825"
+    "322543483041683987684663206204593433161331059";
+
+void isprime_405_digits(benchmark::State& state, const char* digits) {
+    bignum::mirsys(400, 10);
+    BigNum x = number_from_text(digits);
+    for (auto _ : state) benchmark::DoNotOptimize(bignum::isprime(x));
+    bignum::freenum(x);
+}
+BENCHMARK_CAPTURE(isprime_405_digits, prime, prime_405_digits);
+BENCHMARK_CAPTURE(isprime_405_digits, composite, composite_405_digits);
+
 }  // namespace
