@@ -90,6 +90,13 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
     return high_length > 0 ? half + high_length : low_length;
 }
 
+// x = a and y = b.
+void load_pair(mpz_ptr x, const std::uint32_t* a, int la, mpz_ptr y, const std::uint32_t* b,
+               int lb, std::uint64_t radix) {
+    load(x, a, la, radix);
+    load(y, b, lb, radix);
+}
+
 }  // namespace
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
@@ -97,8 +104,7 @@ int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, 
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
+    load_pair(x.get(), a, la, y.get(), b, lb, radix);
     mpz_mul(x.get(), x.get(), y.get());
     return store(x.get(), out, radix);
 }
@@ -109,8 +115,7 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     Integer x;
     Integer y;
     Integer remainder;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
+    load_pair(x.get(), a, la, y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
     *lr = store(remainder.get(), r, radix);
     *lq = store(x.get(), q, radix);
@@ -121,8 +126,7 @@ int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int l
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
+    load_pair(x.get(), a, la, y.get(), b, lb, radix);
     mpz_gcd(x.get(), x.get(), y.get());
     return store(x.get(), out, radix);
 }
@@ -161,8 +165,7 @@ int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
+    load_pair(x.get(), a, la, y.get(), b, lb, radix);
     mpz_mul(x.get(), x.get(), y.get());
     mpz_mod(x.get(), x.get(), modulus().get());
     return store(x.get(), out, radix);

@@ -28,6 +28,22 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
     return carry;
 }
 
+// The first pass over words [begin, end): word i becomes (a[i] * k) mod 10^9 plus the high
+// part of word i - 1 (previous_high for the first). Clears in_range when a word reaches 10^9.
+// Returns the high part of the last word.
+std::uint64_t split_products(const std::uint32_t* a, int begin, int end, std::uint64_t k,
+                             std::uint32_t* r, std::uint64_t previous_high, bool& in_range) {
+    for (int i = begin; i < end; ++i) {  // reads a[i] before writing r[i]
+        const std::uint64_t product = a[i] * k;  // below 2^30 * 2^31
+        const std::uint64_t high = product / radix;
+        const std::uint64_t word = product - high * radix + previous_high;
+        r[i] = static_cast<std::uint32_t>(word);
+        in_range &= word < radix;
+        previous_high = high;
+    }
+    return previous_high;
+}
+
 }  // namespace
 
 // Two passes instead of one carry chain: word i first becomes (a[i] * k) mod 10^9 plus
@@ -36,16 +52,8 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
 // their excess up.
 std::uint64_t multiply_decimal_words_portable(const std::uint32_t* a, int length, std::uint64_t k,
                                               std::uint32_t* r) {
-    std::uint64_t previous_high = 0;
     bool in_range = true;
-    for (int i = 0; i < length; ++i) {  // reads a[i] before writing r[i]
-        const std::uint64_t product = a[i] * k;  // below 2^30 * 2^31
-        const std::uint64_t high = product / radix;
-        const std::uint64_t word = product - high * radix + previous_high;
-        r[i] = static_cast<std::uint32_t>(word);
-        in_range &= word < radix;
-        previous_high = high;
-    }
+    const std::uint64_t previous_high = split_products(a, 0, length, k, r, 0, in_range);
     if (in_range) return previous_high;
     // The words are below 10^9 + 2^31 < 2^31 + 2^31: read as signed they may look negative,
     // so carry them as unsigned here.
@@ -88,16 +96,9 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_decimal_words_vector(
                                                  _mm_cmpgt_epi32(sum, top_word)));
         previous_high = high;
     }
-    std::uint64_t carry_in = static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3));
     bool in_range = _mm_testz_si128(out_of_range, out_of_range) != 0;
-    for (; i < length; ++i) {
-        const std::uint64_t product = a[i] * k;
-        const std::uint64_t high = product / radix;
-        const std::uint64_t word = product - high * radix + carry_in;
-        r[i] = static_cast<std::uint32_t>(word);
-        in_range &= word < radix;
-        carry_in = high;
-    }
+    const std::uint64_t carry_in = split_products(
+        a, i, length, k, r, static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)), in_range);
     if (in_range) return carry_in;
     // Words here lie in (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
