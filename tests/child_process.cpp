@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace testing_support {
 
@@ -23,6 +25,18 @@ void redirect_standard_input(const std::string& input) {
     std::rewind(file);
     if (dup2(fileno(file), STDIN_FILENO) < 0) _exit(126);
     std::clearerr(stdin);
+}
+
+// The command that runs the program at `path`: the words of MQF_PROGRAM_WRAPPER first when
+// it is set (a program that runs another, such as valgrind with its options), then the path.
+std::vector<std::string> program_command(const std::string& path) {
+    std::vector<std::string> words;
+    if (const char* wrapper = std::getenv("MQF_PROGRAM_WRAPPER")) {
+        std::istringstream in(wrapper);
+        for (std::string word; in >> word;) words.push_back(word);
+    }
+    words.push_back(path);
+    return words;
 }
 
 ChildOutcome run_forked(const std::function<void()>& in_child) {
@@ -70,9 +84,13 @@ ChildOutcome run_in_child(const std::function<void()>& body, const std::string& 
 }
 
 ChildOutcome run_program(const std::string& path, const std::string& input) {
+    const std::vector<std::string> command = program_command(path);
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
     return run_forked([&] {
         redirect_standard_input(input);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     });
 }

@@ -17,7 +17,8 @@ struct ChildOutcome {
 // Runs `body` in a forked child; a body that returns ends the child with status 0.
 ChildOutcome run_in_child(const std::function<void()>& body, const std::string& input = "");
 
-// Runs the program at `path` with `input` as its whole standard input.
+// Runs the program at `path` with `input` as its whole standard input; under the command in
+// the environment variable MQF_PROGRAM_WRAPPER when that is set (for example valgrind).
 ChildOutcome run_program(const std::string& path, const std::string& input);
 
 }  // namespace testing_support
