@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 namespace bignum::kernel {
@@ -104,10 +105,9 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_decimal_words_vector(
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
 }
 
-bool vector_words_available() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+// Asks the C library, which has probed the processor at start-up anyway: the compiler's own
+// probe would add a constructor that runs CPUID, slow under virtual machines, in every run.
+bool vector_words_available() { return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA); }
 
 #else
 
