@@ -45,14 +45,12 @@ std::uint64_t split_products(const std::uint32_t* a, int begin, int end, std::ui
     return previous_high;
 }
 
-}  // namespace
-
 // Two passes instead of one carry chain: word i first becomes (a[i] * k) mod 10^9 plus
 // (a[i-1] * k) div 10^9, below 10^9 + k < 2^32, which needs nothing from word i - 1's result,
 // so the products overlap in the processor; then the rare words that reached 10^9 pass
 // their excess up.
-std::uint64_t multiply_decimal_words_portable(const std::uint32_t* a, int length, std::uint64_t k,
-                                              std::uint32_t* r) {
+std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_t k,
+                                std::uint32_t* r) {
     bool in_range = true;
     const std::uint64_t previous_high = split_products(a, 0, length, k, r, 0, in_range);
     if (in_range) return previous_high;
@@ -72,9 +70,10 @@ std::uint64_t multiply_decimal_words_portable(const std::uint32_t* a, int length
 // Four words at a time in double precision: a[i] * k is exact below 2^53 (k < 2^22), its
 // quotient by 10^9 is truncated (one off at worst, which leaves the word just outside
 // [0, 10^9) for carry_excess to mend), and the low part p - q * 10^9 is exact.
-__attribute__((target("avx2,fma"))) std::uint64_t multiply_decimal_words_vector(
-    const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
-    if (k >= (std::uint64_t{1} << 22)) return multiply_decimal_words_portable(a, length, k, r);
+__attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a,
+                                                                int length, std::uint64_t k,
+                                                                std::uint32_t* r) {
+    if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
     const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
     const __m256d inverse = _mm256_set1_pd(1e-9);
     const __m256d radix_double = _mm256_set1_pd(1e9);
@@ -105,26 +104,97 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_decimal_words_vector(
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
 }
 
+// The same eight words at a time. (g++ 12 warns falsely about the undefined vectors inside
+// its own AVX-512 intrinsics, its bug 105593.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
+                                                                         int length, std::uint64_t k,
+                                                                         std::uint32_t* r) {
+    if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
+    const __m512d multiplier = _mm512_set1_pd(static_cast<double>(k));
+    const __m512d inverse = _mm512_set1_pd(1e-9);
+    const __m512d radix_double = _mm512_set1_pd(1e9);
+    const __m256i top_word = _mm256_set1_epi32(static_cast<int>(radix - 1));
+    __m256i previous_high = _mm256_setzero_si256();  // lane 7: the high part of word i - 1
+    __m256i out_of_range = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m512d product = _mm512_mul_pd(_mm512_cvtepi32_pd(words), multiplier);
+        const __m512d high_double = _mm512_roundscale_pd(_mm512_mul_pd(product, inverse),
+                                                         _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m512d low_double = _mm512_fnmadd_pd(high_double, radix_double, product);
+        const __m256i high = _mm512_cvttpd_epi32(high_double);
+        const __m256i low = _mm512_cvttpd_epi32(low_double);
+        const __m256i sum = _mm256_add_epi32(low, _mm256_alignr_epi32(high, previous_high, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
+        out_of_range = _mm256_or_si256(out_of_range,
+                                       _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), sum),
+                                                       _mm256_cmpgt_epi32(sum, top_word)));
+        previous_high = high;
+    }
+    bool in_range = _mm256_testz_si256(out_of_range, out_of_range) != 0;
+    const std::uint64_t carry_in = split_products(
+        a, i, length, k, r, static_cast<std::uint32_t>(_mm256_extract_epi32(previous_high, 7)),
+        in_range);
+    if (in_range) return carry_in;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace
+
 // Asks the C library, which has probed the processor at start-up anyway: the compiler's own
 // probe would add a constructor that runs CPUID, slow under virtual machines, in every run.
-bool vector_words_available() { return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA); }
+bool word_kernel_available(WordKernel form) {
+    switch (form) {
+        case WordKernel::portable:
+            return true;
+        case WordKernel::avx2:
+            return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA);
+        case WordKernel::avx512:
+            return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512VL);
+    }
+    return false;
+}
+
+std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
+                                          std::uint64_t k, std::uint32_t* r) {
+    switch (form) {
+        case WordKernel::avx2:
+            return multiply_avx2(a, length, k, r);
+        case WordKernel::avx512:
+            return multiply_avx512(a, length, k, r);
+        case WordKernel::portable:
+            break;
+    }
+    return multiply_portable(a, length, k, r);
+}
 
 #else
 
-std::uint64_t multiply_decimal_words_vector(const std::uint32_t* a, int length, std::uint64_t k,
-                                            std::uint32_t* r) {
-    return multiply_decimal_words_portable(a, length, k, r);
-}
+}  // namespace
 
-bool vector_words_available() { return false; }
+bool word_kernel_available(WordKernel form) { return form == WordKernel::portable; }
+
+std::uint64_t multiply_decimal_words_with(WordKernel, const std::uint32_t* a, int length,
+                                          std::uint64_t k, std::uint32_t* r) {
+    return multiply_portable(a, length, k, r);
+}
 
 #endif
 
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r) {
-    static const bool use_vector = vector_words_available();
-    return use_vector ? multiply_decimal_words_vector(a, length, k, r)
-                      : multiply_decimal_words_portable(a, length, k, r);
+    static const WordKernel fastest = word_kernel_available(WordKernel::avx512) ? WordKernel::avx512
+                                      : word_kernel_available(WordKernel::avx2) ? WordKernel::avx2
+                                                                                : WordKernel::portable;
+    return multiply_decimal_words_with(fastest, a, length, k, r);
 }
 
 }  // namespace bignum::kernel

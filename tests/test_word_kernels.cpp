@@ -22,15 +22,15 @@ std::uint64_t reference(const std::vector<std::uint32_t>& a, std::uint64_t k,
     return carry;
 }
 
-TEST(DecimalWordKernels, BothFormsMatchTheCarryChain) {
+TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
     const unsigned seed = 1776;
     std::mt19937_64 random(seed);
     const std::uint64_t multipliers[] = {0, 1, 2, 3, 999, 1776, 999999, (1u << 22) - 1, 1u << 22,
                                          999999999, 1000000000, 1000000001, 2147483647,
                                          2147483648u};
-    const bool vector = vector_words_available();
+    const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
     for (int round = 0; round < 3000; ++round) {
-        const int length = 1 + static_cast<int>(random() % 70);
+        const int length = 1 + static_cast<int>(random() % 70);  // vector bodies and tails
         std::vector<std::uint32_t> a(static_cast<std::size_t>(length));
         const int shape = static_cast<int>(random() % 4);
         for (auto& w : a) {
@@ -45,12 +45,14 @@ TEST(DecimalWordKernels, BothFormsMatchTheCarryChain) {
         std::vector<std::uint32_t> expected;
         const std::uint64_t expected_carry = reference(a, k, expected);
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round << " k " << k);
-        std::vector<std::uint32_t> r(a.size());
-        EXPECT_EQ(multiply_decimal_words_portable(a.data(), length, k, r.data()), expected_carry);
-        EXPECT_EQ(r, expected);
-        if (vector) {
+        for (WordKernel form : forms) {
+            if (!word_kernel_available(form)) continue;
+            SCOPED_TRACE(::testing::Message() << "form " << static_cast<int>(form));
+            std::vector<std::uint32_t> r(a.size());
+            EXPECT_EQ(multiply_decimal_words_with(form, a.data(), length, k, r.data()), expected_carry);
+            EXPECT_EQ(r, expected);
             std::vector<std::uint32_t> in_place = a;
-            EXPECT_EQ(multiply_decimal_words_vector(in_place.data(), length, k, in_place.data()),
+            EXPECT_EQ(multiply_decimal_words_with(form, in_place.data(), length, k, in_place.data()),
                       expected_carry);
             EXPECT_EQ(in_place, expected);
         }
