@@ -30,7 +30,7 @@ std::int64_t number_block_size(std::int64_t capacity) {
 // Carves the scratch numbers from the scratch block: slots 0-1, 6-7, 8-9 and 10-11 are
 // double length, every other slot holds one single-length number.
 void carve_scratch_numbers(NumberContext* ctx) {
-    constexpr int first_slot[scratch_count] = {0, 2, 3, 4, 5, 6, 8, 10, 12, 13,
+    constexpr int first_slot[scratch_count] = {0,  2,  3,  4,  5,  6,  8,  10, 12, 13,
                                                14, 15, 16, 17, 18, 19, 20, 21, 22};
     auto* block = static_cast<unsigned char*>(ctx->scratch_block);
     for (int i = 0; i < scratch_count; ++i) {
@@ -47,7 +47,11 @@ void carve_scratch_numbers(NumberContext* ctx) {
 void set_digit_base(std::uint32_t base) {
     NumberContext* ctx = current;
     switch (base) {
-        case 2: case 4: case 16: case 256: case 65536: {
+        case 2:
+        case 4:
+        case 16:
+        case 256:
+        case 65536: {
             int bits = 0;
             for (std::uint32_t b = base; b > 1; b >>= 1) ++bits;
             ctx->word_base = 0;
@@ -84,7 +88,9 @@ void* kit_alloc(std::int32_t count, std::int32_t size) {
     return block;
 }
 
-void kit_free(void* block) { std::free(block); }
+void kit_free(void* block) {
+    std::free(block);
+}
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     auto* ctx = new (std::nothrow) NumberContext{};
@@ -120,8 +126,8 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     if (digits > 0) {
         capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
     } else {
-        capacity = (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) /
-                   ctx->bits_per_word;
+        capacity =
+            (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) / ctx->bits_per_word;
     }
     if (capacity < 2) capacity = 2;
     const std::int64_t block_size = number_block_size(capacity);

@@ -17,27 +17,27 @@ inline constexpr int scratch_count = 19;
 inline constexpr int scratch_slot_count = 23;
 
 struct NumberContext {
-    std::uint32_t word_base;        // radix of one magnitude word; 0 stands for 2^32
-    std::uint32_t digit_base;       // base in which numbers are written and parsed
-    std::int32_t digits_per_word;   // digit_base digits held by one word
-    std::int32_t bits_per_word;     // floor(log2(word_base)); 32 when word_base is 0
-    std::uint32_t word_base_pow2;   // 2^bits_per_word, 0 when word_base is 0
-    std::int32_t capacity_words;    // most magnitude words a number may have
-    std::int32_t trace_depth;       // nesting depth of traced routines; 0 = the program
+    std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32
+    std::uint32_t digit_base;         // base in which numbers are written and parsed
+    std::int32_t digits_per_word;     // digit_base digits held by one word
+    std::int32_t bits_per_word;       // floor(log2(word_base)); 32 when word_base is 0
+    std::uint32_t word_base_pow2;     // 2^bits_per_word, 0 when word_base is 0
+    std::int32_t capacity_words;      // most magnitude words a number may have
+    std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
     std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
-    bool overflow_check;            // results beyond capacity_words raise error 3
-    bool writing_stream;            // text output goes to output_stream
-    bool reading_stream;            // text input comes from input_stream
-    bool active;                    // the context is completely built
+    bool overflow_check;              // results beyond capacity_words raise error 3
+    bool writing_stream;              // text output goes to output_stream
+    bool reading_stream;              // text input comes from input_stream
+    bool active;                      // the context is completely built
     std::FILE* input_stream;
     std::FILE* output_stream;
     BigNum scratch[scratch_count];  // working numbers carved from scratch_block
     char* io_buffer;                // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
-    bool errors_as_codes;           // record errors in error_code instead of reporting them
-    std::int32_t error_code;        // while non-zero every traced routine returns at once
+    bool errors_as_codes;     // record errors in error_code instead of reporting them
+    std::int32_t error_code;  // while non-zero every traced routine returns at once
     std::int32_t primality_rounds;
-    std::uint32_t io_base;          // base of the converting text routines
+    std::uint32_t io_base;  // base of the converting text routines
     bool radix_point_output;
     bool trace_printing;            // every routine entry writes a trace line
     std::int32_t input_length;      // length of the text while instr works; 0 between calls
@@ -60,7 +60,9 @@ extern NumberContext* current;  // set by mirsys only
 }
 
 // The current context; none before the first mirsys.
-inline NumberContext* current_context() { return detail::current; }
+inline NumberContext* current_context() {
+    return detail::current;
+}
 
 // mirsys(digits, base): builds a context for numbers of `digits` digits of `base` (digits <= 0
 // means -digits bytes) and makes it current. Refuses base 1 and bases above 2^31 (error 6)

@@ -15,20 +15,24 @@ namespace {
 constexpr int basecase_words = 32;
 
 class Integer {
-public:
+  public:
     Integer() { mpz_init(value_); }
     ~Integer() { mpz_clear(value_); }
     Integer(const Integer&) = delete;
     Integer& operator=(const Integer&) = delete;
     mpz_ptr get() { return value_; }
 
-private:
+  private:
     mpz_t value_;
 };
 
-std::uint64_t current_radix() { return word_radix(current_context()); }
+std::uint64_t current_radix() {
+    return word_radix(current_context());
+}
 
-bool is_whole_word_radix(std::uint64_t radix) { return radix == (std::uint64_t{1} << 32); }
+bool is_whole_word_radix(std::uint64_t radix) {
+    return radix == (std::uint64_t{1} << 32);
+}
 
 // out = the magnitude's value.
 void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t radix) {
@@ -65,7 +69,8 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
     // Words needed, from above: bits / floor(log2(radix)) + 1.
     int radix_bits = 0;
     for (std::uint64_t r = radix; r > 1; r >>= 1) ++radix_bits;
-    const auto bound = static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(radix_bits)) + 1;
+    const auto bound =
+        static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(radix_bits)) + 1;
     if (bound <= basecase_words) {
         Integer rest;
         mpz_abs(rest.get(), value);
@@ -91,8 +96,8 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
 }
 
 // x = a and y = b.
-void load_pair(mpz_ptr x, const std::uint32_t* a, int la, mpz_ptr y, const std::uint32_t* b,
-               int lb, std::uint64_t radix) {
+void load_pair(mpz_ptr x, const std::uint32_t* a, int la, mpz_ptr y, const std::uint32_t* b, int lb,
+               std::uint64_t radix) {
     load(x, a, la, radix);
     load(y, b, lb, radix);
 }
@@ -148,7 +153,9 @@ int bit_length(const std::uint32_t* a, int la) {
     return static_cast<int>(mpz_sizeinbase(x.get(), 2));
 }
 
-void set_modulus(const std::uint32_t* m, int lm) { load(modulus().get(), m, lm, current_radix()); }
+void set_modulus(const std::uint32_t* m, int lm) {
+    load(modulus().get(), m, lm, current_radix());
+}
 
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out) {
     const std::uint64_t radix = current_radix();

@@ -28,7 +28,8 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     }
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
-    const int length = kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude);
+    const int length =
+        kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude);
     set_integer_result(z, length, old_words, negative);
     assert(is_normalized(z));
 }

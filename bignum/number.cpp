@@ -21,8 +21,8 @@ BigNum mirvar(std::int32_t initial) {
     if (block == nullptr) return nullptr;
     auto* x = reinterpret_cast<BigNumBlock*>(block);
     x->header = 0;
-    x->magnitude = reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) -
-                   ctx->capacity_words;
+    x->magnitude =
+        reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words;
     if (initial != 0) set_to_int(initial, x);
     return x;
 }
@@ -44,7 +44,8 @@ void set_to_int(std::int32_t n, BigNum x) {
     if (n == 0) return;
     const bool negative = n < 0;
     // |n| as unsigned: up to 2^31 for the most negative n.
-    std::uint32_t value = negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+    std::uint32_t value =
+        negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
     const std::uint32_t base = current_context()->word_base;
     int length = 0;
     if (base == 0) {
@@ -62,7 +63,8 @@ void copy(const BigNumBlock* x, BigNum y) {
     if (x == y) return;
     const int old_words = words_in_use(y);
     const int new_words = words_in_use(x);
-    std::memcpy(y->magnitude, x->magnitude, static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
+    std::memcpy(y->magnitude, x->magnitude,
+                static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
     if (old_words > new_words) std::fill(y->magnitude + new_words, y->magnitude + old_words, 0u);
     y->header = x->header;
 }

@@ -26,14 +26,24 @@ using BigNum = BigNumBlock*;
 inline constexpr std::uint32_t sign_bit = 0x80000000u;
 inline constexpr int max_numerator_words = 0xFFFF;
 
-inline int numerator_length(const BigNumBlock* x) { return static_cast<int>(x->header & 0xFFFFu); }
+inline int numerator_length(const BigNumBlock* x) {
+    return static_cast<int>(x->header & 0xFFFFu);
+}
 inline int denominator_length(const BigNumBlock* x) {
     return static_cast<int>((x->header >> 16) & 0x7FFFu);
 }
-inline int words_in_use(const BigNumBlock* x) { return numerator_length(x) + denominator_length(x); }
-inline bool is_negative(const BigNumBlock* x) { return (x->header & sign_bit) != 0; }
-inline bool is_fraction(const BigNumBlock* x) { return denominator_length(x) != 0; }
-inline bool is_zero(const BigNumBlock* x) { return x->header == 0; }
+inline int words_in_use(const BigNumBlock* x) {
+    return numerator_length(x) + denominator_length(x);
+}
+inline bool is_negative(const BigNumBlock* x) {
+    return (x->header & sign_bit) != 0;
+}
+inline bool is_fraction(const BigNumBlock* x) {
+    return denominator_length(x) != 0;
+}
+inline bool is_zero(const BigNumBlock* x) {
+    return x->header == 0;
+}
 
 // Sets the header from its three parts; the magnitude words are the caller's.
 inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {

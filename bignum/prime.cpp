@@ -16,7 +16,9 @@ constexpr std::int32_t trial_division_limit = 1000;
 // Bases are the table's entries from the second on: 167 of them below 1000.
 constexpr int most_rounds = 167;
 
-bool is_one(const BigNumBlock* x) { return x->header == 1 && x->magnitude[0] == 1; }
+bool is_one(const BigNumBlock* x) {
+    return x->header == 1 && x->magnitude[0] == 1;
+}
 
 // x <= p for a non-negative integer x and a machine integer p below every word base.
 bool at_most(const BigNumBlock* x, std::int32_t p) {
@@ -142,8 +144,8 @@ int isprime(const BigNumBlock* x) {
         copy(y, d);
         ++s;
     }
-    const int rounds = primality_round_count(
-        kernel::bit_length(x->magnitude, numerator_length(x)), ctx->primality_rounds);
+    const int rounds = primality_round_count(kernel::bit_length(x->magnitude, numerator_length(x)),
+                                             ctx->primality_rounds);
 
     for (int n = 1; n <= rounds; ++n) {
         powltr(ctx->small_primes[n], d, x, y);

@@ -63,8 +63,7 @@ int convert_words(const std::uint32_t* words, int length, std::uint64_t source_r
         // out = out * source_radix + words[i]
         wide_word carry = words[i];
         for (int j = 0; j < out_length; ++j) {
-            const wide_word t =
-                static_cast<wide_word>(out[j]) * source_radix + carry;
+            const wide_word t = static_cast<wide_word>(out[j]) * source_radix + carry;
             out[j] = static_cast<std::uint32_t>(t % radix);
             carry = t / radix;
         }
@@ -114,7 +113,8 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
         report_error(error_fraction_overflow);
         return;
     }
-    const int denominator_words = is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
+    const int denominator_words =
+        is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
     const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
     const int total = numerator_words + denominator_words;
     if (total > ctx->capacity_words && (ctx->overflow_check || total > 2 * ctx->capacity_words)) {
@@ -297,13 +297,13 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     std::fill_n(out, 2 * room, 0u);
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
-    const int numerator = convert_words(source->magnitude, numerator_words, source_radix, out,
-                                        room, word_radix(ctx));
+    const int numerator =
+        convert_words(source->magnitude, numerator_words, source_radix, out, room, word_radix(ctx));
     int denominator = 0;
     if (numerator >= 0 && denominator_words > 0) {
-        denominator = convert_words(source->magnitude + numerator_words, denominator_words,
-                                    source_radix, out + numerator, room - numerator,
-                                    word_radix(ctx));
+        denominator =
+            convert_words(source->magnitude + numerator_words, denominator_words, source_radix,
+                          out + numerator, room - numerator, word_radix(ctx));
     }
     if (numerator < 0 || denominator < 0) {
         std::fill_n(out, 2 * room, 0u);

@@ -15,7 +15,7 @@ char digit_character(std::uint32_t value) {
 // Where otstr's characters go: straight to the output stream, or into io_buffer (at most
 // io_buffer_size - 5 characters before a digit, else error 17).
 class TextSink {
-public:
+  public:
     explicit TextSink(NumberContext* ctx) : ctx_(ctx) {}
 
     bool put(char c, bool is_digit) {
@@ -41,7 +41,7 @@ public:
         for (int i = 0; i <= count_; ++i) text[i] = ctx_->io_buffer[i];
     }
 
-private:
+  private:
     NumberContext* ctx_;
     int count_ = 0;
 };

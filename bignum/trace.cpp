@@ -115,7 +115,9 @@ void enter_routine(Routine id) {
     if (ctx->trace_printing) print_trace_line(ctx, id);
 }
 
-void leave_routine() { --current_context()->trace_depth; }
+void leave_routine() {
+    --current_context()->trace_depth;
+}
 
 void write_report(std::FILE* out, std::int32_t n) {
     const NumberContext* ctx = current_context();
@@ -140,6 +142,5 @@ void report_error(std::int32_t n) {
     write_report(stdout, n);
     std::exit(0);  // flushes the streams
 }
-
 
 }  // namespace bignum

@@ -96,7 +96,7 @@ void print_trace_line(const NumberContext* ctx, Routine id);
 
 // Scope of one traced routine (see the file comment).
 class TracedCall {
-public:
+  public:
     explicit TracedCall(Routine id) {
         NumberContext* ctx = current_context();
         entered_ = ctx->error_code == 0;
@@ -116,7 +116,7 @@ public:
     // False when an error is recorded: the routine must return its neutral result.
     explicit operator bool() const { return entered_; }
 
-private:
+  private:
     bool entered_;
 };
 

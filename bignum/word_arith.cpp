@@ -99,8 +99,8 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
 }
 
 // r = a * k for words of radix `radix`; returns the carry beyond the top word.
-std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k,
-                             std::uint32_t* r, std::uint64_t radix) {
+std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
+                             std::uint64_t radix) {
     if (radix == kernel::decimal_radix) return kernel::multiply_decimal_words(a, length, k, r);
     // Other radixes: one carry chain.
     std::uint64_t carry = 0;
@@ -116,7 +116,7 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
 std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, std::uint32_t* q,
                            std::uint64_t radix) {
     std::uint64_t remainder = 0;
-    for (int i = length - 1; i >= 0; --i) {  // reads a[i] before writing q[i]
+    for (int i = length - 1; i >= 0; --i) {                // reads a[i] before writing q[i]
         const std::uint64_t t = remainder * radix + a[i];  // < 2^31 * 2^32 + 2^32
         q[i] = static_cast<std::uint32_t>(t / n);
         remainder = t % n;
@@ -129,8 +129,8 @@ std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, 
 int compare(const BigNumBlock* x, const BigNumBlock* y) {
     const bool x_negative = is_negative(x);
     if (x_negative != is_negative(y)) return x_negative ? -1 : 1;
-    const int order = compare_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
-                                         numerator_length(y));
+    const int order =
+        compare_magnitudes(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y));
     return x_negative ? -order : order;
 }
 
@@ -154,8 +154,9 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         return;
     }
     const bool negative = is_negative(x) != (k < 0);
-    const std::uint64_t magnitude = k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
-                                          : static_cast<std::uint64_t>(k);  // up to 2^31
+    const std::uint64_t magnitude =
+        k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
+              : static_cast<std::uint64_t>(k);  // up to 2^31
     const std::uint64_t radix = word_radix(ctx);
     std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, z->magnitude, radix);
     int length = lx;
@@ -185,8 +186,9 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     }
     const bool x_negative = is_negative(x);
     const bool quotient_negative = x_negative != (n < 0);
-    const std::uint64_t divisor = n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
-                                        : static_cast<std::uint64_t>(n);
+    const std::uint64_t divisor =
+        n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
+              : static_cast<std::uint64_t>(n);
     const int lx = numerator_length(x);
     const int old_words = words_in_use(z);
     const std::uint64_t remainder =
@@ -196,7 +198,8 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     set_integer_result(z, length, old_words, quotient_negative);
     assert(is_normalized(z));
     // |remainder| < |n| <= 2^31; it has the sign of x.
-    return x_negative ? -static_cast<std::int32_t>(remainder) : static_cast<std::int32_t>(remainder);
+    return x_negative ? -static_cast<std::int32_t>(remainder)
+                      : static_cast<std::int32_t>(remainder);
 }
 
 void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {

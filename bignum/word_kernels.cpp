@@ -22,7 +22,8 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
             carry = 0;
         } else {
             // floor(word / radix), for a word of either sign
-            carry = word >= 0 ? word / std::int64_t{radix} : -1 - (-(word + 1)) / std::int64_t{radix};
+            carry =
+                word >= 0 ? word / std::int64_t{radix} : -1 - (-(word + 1)) / std::int64_t{radix};
             r[i] = static_cast<std::uint32_t>(word - carry * std::int64_t{radix});
         }
     }
@@ -34,7 +35,7 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
 // Returns the high part of the last word.
 std::uint64_t split_products(const std::uint32_t* a, int begin, int end, std::uint64_t k,
                              std::uint32_t* r, std::uint64_t previous_high, bool& in_range) {
-    for (int i = begin; i < end; ++i) {  // reads a[i] before writing r[i]
+    for (int i = begin; i < end; ++i) {          // reads a[i] before writing r[i]
         const std::uint64_t product = a[i] * k;  // below 2^30 * 2^31
         const std::uint64_t high = product / radix;
         const std::uint64_t word = product - high * radix + previous_high;
@@ -70,9 +71,8 @@ std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_
 // Four words at a time in double precision: a[i] * k is exact below 2^53 (k < 2^22), its
 // quotient by 10^9 is truncated (one off at worst, which leaves the word just outside
 // [0, 10^9) for carry_excess to mend), and the low part p - q * 10^9 is exact.
-__attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a,
-                                                                int length, std::uint64_t k,
-                                                                std::uint32_t* r) {
+__attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
+                                                                std::uint64_t k, std::uint32_t* r) {
     if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
     const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
     const __m256d inverse = _mm256_set1_pd(1e-9);
@@ -91,17 +91,19 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
         const __m128i low = _mm256_cvttpd_epi32(low_double);
         const __m128i sum = _mm_add_epi32(low, _mm_alignr_epi8(high, previous_high, 12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), sum);
-        out_of_range = _mm_or_si128(out_of_range,
-                                    _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), sum),
-                                                 _mm_cmpgt_epi32(sum, top_word)));
+        out_of_range =
+            _mm_or_si128(out_of_range, _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), sum),
+                                                    _mm_cmpgt_epi32(sum, top_word)));
         previous_high = high;
     }
     bool in_range = _mm_testz_si128(out_of_range, out_of_range) != 0;
-    const std::uint64_t carry_in = split_products(
-        a, i, length, k, r, static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)), in_range);
+    const std::uint64_t carry_in =
+        split_products(a, i, length, k, r,
+                       static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)), in_range);
     if (in_range) return carry_in;
     // Words here lie in (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) +
+                                      carry_excess(r, length));
 }
 
 // The same eight words at a time. (g++ 12 warns falsely about the undefined vectors inside
@@ -111,8 +113,9 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
-                                                                         int length, std::uint64_t k,
-                                                                         std::uint32_t* r) {
+                                                                          int length,
+                                                                          std::uint64_t k,
+                                                                          std::uint32_t* r) {
     if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
     const __m512d multiplier = _mm512_set1_pd(static_cast<double>(k));
     const __m512d inverse = _mm512_set1_pd(1e-9);
@@ -131,9 +134,9 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
         const __m256i low = _mm512_cvttpd_epi32(low_double);
         const __m256i sum = _mm256_add_epi32(low, _mm256_alignr_epi32(high, previous_high, 7));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
-        out_of_range = _mm256_or_si256(out_of_range,
-                                       _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), sum),
-                                                       _mm256_cmpgt_epi32(sum, top_word)));
+        out_of_range = _mm256_or_si256(
+            out_of_range, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), sum),
+                                          _mm256_cmpgt_epi32(sum, top_word)));
         previous_high = high;
     }
     bool in_range = _mm256_testz_si256(out_of_range, out_of_range) != 0;
@@ -141,7 +144,8 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
         a, i, length, k, r, static_cast<std::uint32_t>(_mm256_extract_epi32(previous_high, 7)),
         in_range);
     if (in_range) return carry_in;
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) + carry_excess(r, length));
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) +
+                                      carry_excess(r, length));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -180,7 +184,9 @@ std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* 
 
 }  // namespace
 
-bool word_kernel_available(WordKernel form) { return form == WordKernel::portable; }
+bool word_kernel_available(WordKernel form) {
+    return form == WordKernel::portable;
+}
 
 std::uint64_t multiply_decimal_words_with(WordKernel, const std::uint32_t* a, int length,
                                           std::uint64_t k, std::uint32_t* r) {
@@ -192,8 +198,9 @@ std::uint64_t multiply_decimal_words_with(WordKernel, const std::uint32_t* a, in
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r) {
     static const WordKernel fastest = word_kernel_available(WordKernel::avx512) ? WordKernel::avx512
-                                      : word_kernel_available(WordKernel::avx2) ? WordKernel::avx2
-                                                                                : WordKernel::portable;
+                                      : word_kernel_available(WordKernel::avx2)
+                                          ? WordKernel::avx2
+                                          : WordKernel::portable;
     return multiply_decimal_words_with(fastest, a, length, k, r);
 }
 

@@ -5,4 +5,6 @@
 // The first context, made before the run starts; `result` is made under it.
 [[maybe_unused]] bignum::NumberContext* const startup_context = bignum::mirsys(150, 0x80000000u);
 
-int main() { return console::run(); }
+int main() {
+    return console::run();
+}

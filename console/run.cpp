@@ -29,7 +29,9 @@ constexpr const char* menu =
 
 }  // namespace
 
-void show_output() { std::fflush(stdout); }
+void show_output() {
+    std::fflush(stdout);
+}
 
 void closing() {
     std::fputs("Press any key to continue \n", stdout);

@@ -55,7 +55,8 @@ TEST(Factorial, Results) {
 TEST(Factorial, ErrorReports) {
     const Case cases[] = {
         {"1777", "f\n1777\n", start + prompt + report("premult,your program", overflow_error)},
-        {"2147483647", "f\n2147483647\n", start + prompt + report("premult,your program", overflow_error)},
+        {"2147483647", "f\n2147483647\n",
+         start + prompt + report("premult,your program", overflow_error)},
         // No integer where n is expected, or one beyond 32 bits: reported by the program.
         {"a letter", "f\nx\n", start + prompt + report("your program", format_error)},
         {"a sign alone", "f\n-\n", start + prompt + report("your program", format_error)},

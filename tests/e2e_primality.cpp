@@ -13,7 +13,9 @@ const std::string prompt = "Insert the number that you vant verify primality \n"
 const std::string is_prime = "The number IS prime \n";
 const std::string is_not_prime = "The number IS NOT prime \n";
 
-std::string verdict(const std::string& answer) { return start + "\n" + prompt + answer + closing; }
+std::string verdict(const std::string& answer) {
+    return start + "\n" + prompt + answer + closing;
+}
 
 TEST(Primality, Verdicts) {
     const Case cases[] = {

@@ -44,7 +44,12 @@ TEST(Addition, Results) {
         {"end of input after the choice line", "a\n", addition("0")},
         {"second operand ends without newline", "a\n2\n3", addition("5")},
         {"empty operands", "a\n\n\n", addition("0")},
-        {"a NUL ends an operand line", std::string("a\n4\0" "9\n", 6) + "5\n", addition("13")},
+        {"a NUL ends an operand line",
+         std::string("a\n4\0"
+                     "9\n",
+                     6) +
+             "5\n",
+         addition("13")},
         {"fraction that is an integer", "a\n4/1\n5.\n", addition("9")},
         {"leading zeros up to 810 digits", "a\n" + repeat('0', 809) + "1\n1\n", addition("2")},
     };
@@ -56,15 +61,18 @@ TEST(Addition, ErrorReports) {
     const std::string after_first = before_prompts + first_prompt;
     const std::string after_second = after_first + second_prompt;
     const Case cases[] = {
-        {"add: dd is not a number", "add\n2\n3\n", before_prompts + report(from_instr, format_error)},
+        {"add: dd is not a number", "add\n2\n3\n",
+         before_prompts + report(from_instr, format_error)},
         {"carriage return after the choice", "a\r\n2\r\n3\r\n",
          before_prompts + report(from_instr, format_error)},
         {"405 nines twice", "a\n" + repeat('9', 405) + "\n" + repeat('9', 405) + "\n",
          after_second + report("add,your program", overflow_error)},
         {"1/2 + 1", "a\n1/2\n1\n",
-         after_second + report("add,your program", "Integer operation attempted on Flash number\n")},
+         after_second +
+             report("add,your program", "Integer operation attempted on Flash number\n")},
         {"1 + -1/2", "a\n1\n-1/2\n",
-         after_second + report("add,your program", "Integer operation attempted on Flash number\n")},
+         after_second +
+             report("add,your program", "Integer operation attempted on Flash number\n")},
         {"1023 digits", "a\n" + repeat('1', 1023) + "\n1\n",
          after_first + report(from_instr, "I/O buffer overflow\n")},
         {"1022 digits", "a\n" + repeat('1', 1022) + "\n1\n",

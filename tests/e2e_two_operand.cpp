@@ -30,7 +30,8 @@ std::string session(const Flow& flow, const std::string& x, const std::string& y
     return std::string(1, flow.choice) + "\n" + x + "\n" + y + "\n\n";
 }
 std::string answered(const Flow& flow, const std::string& answer) {
-    return start + "\n" + flow.first_prompt + flow.second_prompt + flow.label + answer + "\n" + closing;
+    return start + "\n" + flow.first_prompt + flow.second_prompt + flow.label + answer + "\n" +
+           closing;
 }
 std::string refused(const Flow& flow, const std::string& routines, const std::string& message) {
     return start + "\n" + flow.first_prompt + flow.second_prompt + report(routines, message);
@@ -73,8 +74,8 @@ TEST(Multiplication, ResultsAndRefusals) {
         error("1/2 * 3", multiplication, "1/2", "3", "multiply,your program", fraction_error),
         result("396 digits * 9 digits", multiplication, "1" + repeat('0', 395), "999999999",
                "999999999" + repeat('0', 395)),
-        error("397 digits * 1", multiplication, "1" + repeat('0', 396), "1", "multiply,your program",
-              overflow_error),
+        error("397 digits * 1", multiplication, "1" + repeat('0', 396), "1",
+              "multiply,your program", overflow_error),
         error("10^202 * 10^202", multiplication, "1" + repeat('0', 202), "1" + repeat('0', 202),
               "multiply,your program", overflow_error),
         result("two 198-digit numbers", multiplication, repeat('9', 198), repeat('9', 198),
@@ -95,7 +96,8 @@ TEST(Division, ResultsAndRefusals) {
         result("405 digits / 1", division, repeat('9', 405), "1", repeat('9', 405)),
         error("5 / 0", division, "5", "0", "divide,your program", zero_division),
         error("5 / empty line", division, "5", "", "divide,your program", zero_division),
-        error("1/2 / 0: fraction first", division, "1/2", "0", "divide,your program", fraction_error),
+        error("1/2 / 0: fraction first", division, "1/2", "0", "divide,your program",
+              fraction_error),
         error("6 / 1/2", division, "6", "1/2", "divide,your program", fraction_error),
     };
     expect_transcripts(std::begin(cases), std::end(cases));

@@ -15,7 +15,7 @@ namespace testing_support {
 // A fresh context of `digits` decimal digits, current for the test; errors are recorded in
 // error_code instead of ending the process.
 class DecimalContext : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { make_context(400); }
 
     bignum::NumberContext* make_context(int digits) {

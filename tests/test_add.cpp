@@ -14,7 +14,9 @@ using testing_support::DecimalContext;
 using testing_support::parse;
 using testing_support::written;
 
-std::string nines(int n) { return std::string(static_cast<std::size_t>(n), '9'); }
+std::string nines(int n) {
+    return std::string(static_cast<std::size_t>(n), '9');
+}
 
 // Decimal-string arithmetic, written without the kit, as the oracle.
 int compare_digits(const std::string& a, const std::string& b) {
@@ -51,7 +53,8 @@ std::string subtract_digits(const std::string& a, const std::string& b) {
     return difference;
 }
 
-std::string signed_sum(bool x_negative, const std::string& x, bool y_negative, const std::string& y) {
+std::string signed_sum(bool x_negative, const std::string& x, bool y_negative,
+                       const std::string& y) {
     if (x_negative == y_negative) {
         const std::string sum = add_digits(x, y);
         return (x_negative && sum != "0" ? "-" : "") + sum;
@@ -79,7 +82,8 @@ TEST_F(AddTest, SumsAndDifferences) {
         {"0", "0", "0", "0"},
         {"999999999", "1", "1000000000", "999999998"},
         {"1000000000", "-1", "999999999", "1000000001"},
-        {"1" + std::string(404, '0'), "1" + std::string(404, '0'), "2" + std::string(404, '0'), "0"},
+        {"1" + std::string(404, '0'), "1" + std::string(404, '0'), "2" + std::string(404, '0'),
+         "0"},
         {nines(405), "1", "", nines(404) + "8"},
         {nines(405), "-1", nines(404) + "8", ""},
         {"-" + nines(405), nines(405), "0", ""},
@@ -127,8 +131,9 @@ TEST_F(AddTest, RefusesFractionsBeforeTheCapacity) {
 }
 
 TEST_F(AddTest, ResultMayShareStorageWithAnOperand) {
-    const char* values[] = {"0", "1", "-1", "999999999999999999", "-1000000000000000000",
-                            "123456789123456789123", "-5"};
+    const char* values[] = {
+        "0", "1", "-1", "999999999999999999", "-1000000000000000000", "123456789123456789123",
+        "-5"};
     for (const char* a : values) {
         for (const char* b : values) {
             for (auto* routine : {&add, &subtract}) {

@@ -41,12 +41,12 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
     };
     for (const auto& c : cases) {
         NumberContext* ctx = mirsys(c.digits, c.base);
-        SCOPED_TRACE(::testing::Message() << "word base " << ctx->word_base << ", capacity "
-                                          << ctx->capacity_words);
+        SCOPED_TRACE(::testing::Message()
+                     << "word base " << ctx->word_base << ", capacity " << ctx->capacity_words);
         for (const auto& words : edge_magnitudes(ctx)) {
             std::vector<std::uint32_t> out(words.size() + 1, 0xDEADBEEFu);
-            const int length = kernel::round_trip_magnitude(words.data(), static_cast<int>(words.size()),
-                                                            out.data());
+            const int length = kernel::round_trip_magnitude(
+                words.data(), static_cast<int>(words.size()), out.data());
             ASSERT_EQ(length, static_cast<int>(words.size()));
             out.resize(words.size());
             EXPECT_EQ(out, words);
@@ -57,7 +57,7 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
 TEST(GmpBridge, KernelsOnWholeWords) {
     mirsys(20, 0);
     const std::uint32_t a[] = {0xFFFFFFFFu, 0xFFFFFFFFu};  // 2^64 - 1
-    const std::uint32_t b[] = {0xFFFFFFFFu};              // 2^32 - 1
+    const std::uint32_t b[] = {0xFFFFFFFFu};               // 2^32 - 1
     std::uint32_t product[3] = {};
     ASSERT_EQ(kernel::multiply_magnitudes(a, 2, b, 1, product), 3);
     // (2^64 - 1)(2^32 - 1) = 2^96 - 2^64 - 2^32 + 1

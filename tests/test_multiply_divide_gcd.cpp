@@ -16,8 +16,12 @@ using testing_support::DecimalContext;
 using testing_support::parse;
 using testing_support::written;
 
-std::string digits(char d, int n) { return std::string(static_cast<std::size_t>(n), d); }
-std::string power_of_ten(int n) { return "1" + digits('0', n); }
+std::string digits(char d, int n) {
+    return std::string(static_cast<std::size_t>(n), d);
+}
+std::string power_of_ten(int n) {
+    return "1" + digits('0', n);
+}
 
 using ArithmeticTest = DecimalContext;
 
@@ -63,9 +67,9 @@ TEST_F(ArithmeticTest, Multiply) {
         {"1/2", "3", "", error_fraction_operand},
         {"3", "-1/2", "", error_fraction_operand},
         // The test is on the operands' word counts.
-        {digits('9', 396), "999999999", "", 0},            // 44 + 1 words
-        {"1" + digits('0', 396), "1", "", error_overflow},  // 45 + 1 words
-        {power_of_ten(202), power_of_ten(202), "", error_overflow},  // 23 + 23 words
+        {digits('9', 396), "999999999", "", 0},                        // 44 + 1 words
+        {"1" + digits('0', 396), "1", "", error_overflow},             // 45 + 1 words
+        {power_of_ten(202), power_of_ten(202), "", error_overflow},    // 23 + 23 words
         {power_of_ten(197), power_of_ten(197), power_of_ten(394), 0},  // 22 + 22 words
         {"999999999", "999999999", "999999998000000001", 0},
     };
@@ -98,8 +102,8 @@ TEST_F(ArithmeticTest, DivideTruncatesAndLeavesTheRemainderInTheFirstOperand) {
         {"-6", "3", "-2", "0", 0},
         {digits('9', 405), "1", digits('9', 405), "0", 0},
         // 10^405 - 1 = (10^200 - 1)(10^205 + 10^5) + 10^5 - 1
-        {digits('9', 405), digits('9', 200), "1" + digits('0', 199) + "1" + digits('0', 5),
-         "99999", 0},
+        {digits('9', 405), digits('9', 200), "1" + digits('0', 199) + "1" + digits('0', 5), "99999",
+         0},
         // Refusals, fractions before zero.
         {"5", "0", "", "", error_division_by_zero},
         {"1/2", "0", "", "", error_fraction_operand},
@@ -160,8 +164,8 @@ TEST_F(ArithmeticTest, GreatestCommonDivisorIsNeverNegative) {
 }
 
 TEST_F(ArithmeticTest, ResultMayShareStorageWithAnOperand) {
-    const char* values[] = {"1", "-1", "7", "-1000000000", "123456789123456789123",
-                            "-999999999999999999999999999"};
+    const char* values[] = {
+        "1", "-1", "7", "-1000000000", "123456789123456789123", "-999999999999999999999999999"};
     using Routine3 = void (*)(BigNum, BigNum, BigNum);
     const std::pair<const char*, Routine3> routines[] = {
         {"multiply", [](BigNum x, BigNum y, BigNum z) { multiply(x, y, z); }},
@@ -252,14 +256,16 @@ TEST_F(ArithmeticTest, MatchesPythonOnRandomOperandsOfEverySize) {
     std::mt19937 random(seed);
     const auto random_number = [&] {
         const int pick = static_cast<int>(random() % 8);
-        int length = pick == 0 ? 1 + static_cast<int>(random() % 18)
-                   : pick == 1 ? 396 + static_cast<int>(random() % 10)
-                               : 1 + static_cast<int>(random() % 405);
+        int length = pick == 0   ? 1 + static_cast<int>(random() % 18)
+                     : pick == 1 ? 396 + static_cast<int>(random() % 10)
+                                 : 1 + static_cast<int>(random() % 405);
         length = std::min(length, 405);
         std::string text = random() % 2 ? "-" : "";
         const bool all_nines = random() % 6 == 0;
         for (int i = 0; i < length; ++i) {
-            text += all_nines ? '9' : static_cast<char>('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
+            text += all_nines
+                        ? '9'
+                        : static_cast<char>('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
         }
         return random() % 20 == 0 ? std::string("0") : text;
     };

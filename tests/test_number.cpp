@@ -38,7 +38,8 @@ TEST_F(NumberTest, MirvarHoldsItsInitialValueInWords) {
         EXPECT_EQ(words_of(x, 0, numerator_length(x)), c.words);
         EXPECT_TRUE(is_normalized(x));
         // The rest of the room is zero.
-        for (int i = numerator_length(x); i < ctx->capacity_words; ++i) EXPECT_EQ(x->magnitude[i], 0u);
+        for (int i = numerator_length(x); i < ctx->capacity_words; ++i)
+            EXPECT_EQ(x->magnitude[i], 0u);
         freenum(x);
     }
 }
@@ -87,13 +88,13 @@ TEST_F(NumberTest, NormalizedRule) {
     };
     const Case cases[] = {
         {0, {}, true},
-        {sign_bit, {}, false},            // negative zero
-        {1, {0}, false},                  // leading zero word
-        {1, {1000000000}, false},         // word not below word_base
+        {sign_bit, {}, false},     // negative zero
+        {1, {0}, false},           // leading zero word
+        {1, {1000000000}, false},  // word not below word_base
         {2, {5, 1}, true},
-        {0x10000u, {2}, true},            // 1/2, the numerator implied
-        {0x10001u, {1, 2}, false},        // numerator 1 stored
-        {0x10001u, {3, 1}, false},        // denominator 1
+        {0x10000u, {2}, true},      // 1/2, the numerator implied
+        {0x10001u, {1, 2}, false},  // numerator 1 stored
+        {0x10001u, {3, 1}, false},  // denominator 1
         {0x10001u | sign_bit, {3, 2}, true},
     };
     for (const auto& c : cases) {

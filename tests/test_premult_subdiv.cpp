@@ -94,10 +94,14 @@ TEST_F(MachineIntegerTest, Subdiv) {
 
 TEST_F(MachineIntegerTest, SubdivUndoesPremult) {
     // n * q + r = x with |r| < |n| and r of x's sign, for divisors at the word edges.
-    const std::int32_t divisors[] = {1, 2, 3, 7, 999999999, 1000000000, 1000000001, 2147483647,
-                                     -1, -999999937, -2147483647 - 1};
-    const std::string values[] = {"1", "-1", std::string(405, '9'), "-" + std::string(405, '9'),
-                                  "123456789012345678901234567890", "-1000000000"};
+    const std::int32_t divisors[] = {
+        1, 2, 3, 7, 999999999, 1000000000, 1000000001, 2147483647, -1, -999999937, -2147483647 - 1};
+    const std::string values[] = {"1",
+                                  "-1",
+                                  std::string(405, '9'),
+                                  "-" + std::string(405, '9'),
+                                  "123456789012345678901234567890",
+                                  "-1000000000"};
     for (const auto& value : values) {
         for (std::int32_t n : divisors) {
             SCOPED_TRACE(value.substr(0, 20) + " / " + std::to_string(n));
@@ -106,7 +110,8 @@ TEST_F(MachineIntegerTest, SubdivUndoesPremult) {
             BigNum back = mirvar(0);
             BigNum remainder = mirvar(0);
             const std::int32_t r = subdiv(x, n, q);
-            EXPECT_LT(std::abs(static_cast<std::int64_t>(r)), std::abs(static_cast<std::int64_t>(n)));
+            EXPECT_LT(std::abs(static_cast<std::int64_t>(r)),
+                      std::abs(static_cast<std::int64_t>(n)));
             EXPECT_TRUE(r == 0 || (r < 0) == is_negative(x));
             premult(q, n, back);
             set_to_int(r, remainder);

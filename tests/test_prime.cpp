@@ -73,11 +73,11 @@ TEST_F(PrimeTest, TrialDivisionDecidesWhatItCan) {
         int answer;  // 0 composite, 1 prime, 2 undecided
     };
     const Case cases[] = {
-        {"2", 1}, {"3", 1}, {"4", 0}, {"9", 0}, {"25", 0}, {"997", 1}, {"1009", 1},
-        {"1001", 0}, {"994009", 0},  // 997^2
-        {"994997", 1},               // the largest prime below 997 * 998: the quotient rule at 997
-        {"995009", 2},               // the first number left open
-        {"1022117", 2},              // 1009 * 1013
+        {"2", 1},       {"3", 1},    {"4", 0},    {"9", 0},      {"25", 0},
+        {"997", 1},     {"1009", 1}, {"1001", 0}, {"994009", 0},  // 997^2
+        {"994997", 1},   // the largest prime below 997 * 998: the quotient rule at 997
+        {"995009", 2},   // the first number left open
+        {"1022117", 2},  // 1009 * 1013
         {"3387781", 2},
     };
     for (const auto& c : cases) {
@@ -94,9 +94,19 @@ TEST_F(PrimeTest, Verdicts) {
     };
     const Case cases[] = {
         // The screen.
-        {"0", 0}, {"1", 0}, {"-7", 0}, {"-1/2", 0}, {"-4/2", 0},
+        {"0", 0},
+        {"1", 0},
+        {"-7", 0},
+        {"-1/2", 0},
+        {"-4/2", 0},
         // Trial division alone.
-        {"2", 1}, {"3", 1}, {"4", 0}, {"997", 1}, {"1009", 1}, {"25", 0}, {"1001", 0},
+        {"2", 1},
+        {"3", 1},
+        {"4", 0},
+        {"997", 1},
+        {"1009", 1},
+        {"25", 0},
+        {"1001", 0},
         {"7/1", 1},
         // The strong rounds.
         {"995009", 1},
@@ -128,7 +138,8 @@ TEST_F(PrimeTest, PositiveFractionsAreRefusedByTrialDivision) {
         BigNum x = parse(text);
         const int verdict = isprime(x);
         EXPECT_EQ(verdict, 0) << text;
-        EXPECT_EQ(ctx->error_code, std::string(text) == "-0/2" ? 0 : error_fraction_operand) << text;
+        EXPECT_EQ(ctx->error_code, std::string(text) == "-0/2" ? 0 : error_fraction_operand)
+            << text;
     }
 }
 
@@ -160,7 +171,8 @@ int rounds_made(const std::string& x) {
 }
 
 TEST(PrimalityRounds, PrimesOfEachSizeGetTheirRounds) {
-    for (const auto& p : sized_primes) EXPECT_EQ(rounds_made(p.value), p.rounds) << p.bits << " bits";
+    for (const auto& p : sized_primes)
+        EXPECT_EQ(rounds_made(p.value), p.rounds) << p.bits << " bits";
     EXPECT_EQ(rounds_made("995009"), 6);
     EXPECT_EQ(rounds_made(prime_405_digits), 2);
     // Base 3 passes, the base 5 round rejects.

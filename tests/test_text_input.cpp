@@ -17,8 +17,12 @@ using testing_support::run_in_child;
 using testing_support::words_of;
 using testing_support::written;
 
-std::string nines(int n) { return std::string(static_cast<std::size_t>(n), '9'); }
-std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
+std::string nines(int n) {
+    return std::string(static_cast<std::size_t>(n), '9');
+}
+std::string zeros(int n) {
+    return std::string(static_cast<std::size_t>(n), '0');
+}
 
 struct ValueCase {
     std::string text;
@@ -173,7 +177,9 @@ TEST(TextInputErrors, ReportNamesTheRoutinesInOrder) {
         {"1A\n", via_instr, format},
         {"1a\n", via_instr, format},
         {"7\r\n", via_instr, format},
-        {"\xff" "1\n", via_instr, format},
+        {"\xff"
+         "1\n",
+         via_instr, format},
         {"1/-2\n", via_instr, format},
         {"1.5/2\n", via_instr, format},
         {"1/2.5\n", via_instr, format},

@@ -36,14 +36,27 @@ TEST(ReportError, WritesTheTraceAndMessageThenExitsWithZero) {
         std::string report;
     };
     const Case cases[] = {
-        {"at depth 0", {}, 0, 3, "\nMPKIT error from routine your program\nOverflow - Number too big\n"},
-        {"nested", {Routine::cinnum, Routine::cinstr}, 0, 3,
+        {"at depth 0",
+         {},
+         0,
+         3,
+         "\nMPKIT error from routine your program\nOverflow - Number too big\n"},
+        {"nested",
+         {Routine::cinnum, Routine::cinstr},
+         0,
+         3,
          "\nMPKIT error from routine cinstr\n" + called_from("cinnum") +
              called_from("your program") + "Overflow - Number too big\n"},
-        {"number outside 1 to 25", {Routine::add}, 0, 26,
+        {"number outside 1 to 25",
+         {Routine::add},
+         0,
+         26,
          "\nMPKIT error from routine add\n" + called_from("your program")},
         {"number 0", {}, 0, 0, "\nMPKIT error from routine your program\n"},
-        {"last message", {}, 0, 25,
+        {"last message",
+         {},
+         0,
+         25,
          "\nMPKIT error from routine your program\nUnable to control Floating-point rounding\n"},
     };
     for (const auto& c : cases) {
@@ -103,8 +116,9 @@ TEST(TracePrinting, EveryEntryWritesItsDepthAndName) {
         for (int i = 0; i < 30; ++i) enter_routine(Routine::add);
         std::fflush(stdout);
     });
-    std::string expected = "->mirvar\n->cinstr\n-->instr\n--->putdig\n--->putdig\n"
-                           "--->putdig\n--->fpack\n";
+    std::string expected =
+        "->mirvar\n->cinstr\n-->instr\n--->putdig\n--->putdig\n"
+        "--->putdig\n--->fpack\n";
     for (int depth = 1; depth < 24; ++depth) expected += std::string(depth, '-') + ">add\n";
     EXPECT_EQ(outcome.output, expected);
 }

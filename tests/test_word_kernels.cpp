@@ -25,9 +25,9 @@ std::uint64_t reference(const std::vector<std::uint32_t>& a, std::uint64_t k,
 TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
     const unsigned seed = 1776;
     std::mt19937_64 random(seed);
-    const std::uint64_t multipliers[] = {0, 1, 2, 3, 999, 1776, 999999, (1u << 22) - 1, 1u << 22,
-                                         999999999, 1000000000, 1000000001, 2147483647,
-                                         2147483648u};
+    const std::uint64_t multipliers[] = {
+        0,        1,         2,          3,          999,        1776,       999999, (1u << 22) - 1,
+        1u << 22, 999999999, 1000000000, 1000000001, 2147483647, 2147483648u};
     const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
     for (int round = 0; round < 3000; ++round) {
         const int length = 1 + static_cast<int>(random() % 70);  // vector bodies and tails
@@ -37,11 +37,14 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
             // Random words, all nines, exact multiples of powers of ten, and zeros.
             w = shape == 0   ? static_cast<std::uint32_t>(random() % decimal_radix)
                 : shape == 1 ? 999999999u
-                : shape == 2 ? static_cast<std::uint32_t>(random() % 10) * 100000000u
-                             : (random() % 3 == 0 ? 0u : static_cast<std::uint32_t>(random() % decimal_radix));
+                : shape == 2
+                    ? static_cast<std::uint32_t>(random() % 10) * 100000000u
+                    : (random() % 3 == 0 ? 0u
+                                         : static_cast<std::uint32_t>(random() % decimal_radix));
         }
-        const std::uint64_t k = round % 3 == 0 ? multipliers[random() % std::size(multipliers)]
-                                               : random() % (std::uint64_t{1} << (1 + random() % 31));
+        const std::uint64_t k = round % 3 == 0
+                                    ? multipliers[random() % std::size(multipliers)]
+                                    : random() % (std::uint64_t{1} << (1 + random() % 31));
         std::vector<std::uint32_t> expected;
         const std::uint64_t expected_carry = reference(a, k, expected);
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round << " k " << k);
@@ -49,11 +52,13 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
             if (!word_kernel_available(form)) continue;
             SCOPED_TRACE(::testing::Message() << "form " << static_cast<int>(form));
             std::vector<std::uint32_t> r(a.size());
-            EXPECT_EQ(multiply_decimal_words_with(form, a.data(), length, k, r.data()), expected_carry);
+            EXPECT_EQ(multiply_decimal_words_with(form, a.data(), length, k, r.data()),
+                      expected_carry);
             EXPECT_EQ(r, expected);
             std::vector<std::uint32_t> in_place = a;
-            EXPECT_EQ(multiply_decimal_words_with(form, in_place.data(), length, k, in_place.data()),
-                      expected_carry);
+            EXPECT_EQ(
+                multiply_decimal_words_with(form, in_place.data(), length, k, in_place.data()),
+                expected_carry);
             EXPECT_EQ(in_place, expected);
         }
     }

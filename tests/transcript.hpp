@@ -32,7 +32,8 @@ inline const std::string first_prompt = "Insert the first addendum \n";
 inline const std::string second_prompt = "Insert the second addendum \n";
 
 inline std::string addition(const std::string& answer) {
-    return start + "\n" + first_prompt + second_prompt + "The result is: " + answer + "\n" + closing;
+    return start + "\n" + first_prompt + second_prompt + "The result is: " + answer + "\n" +
+           closing;
 }
 
 inline std::string report(const std::string& routines, const std::string& message) {
@@ -41,7 +42,8 @@ inline std::string report(const std::string& routines, const std::string& messag
     std::size_t begin = 0;
     while (begin <= routines.size()) {
         const std::size_t end = std::min(routines.find(',', begin), routines.size());
-        text += (first ? "" : "              called from ") + routines.substr(begin, end - begin) + "\n";
+        text += (first ? "" : "              called from ") + routines.substr(begin, end - begin) +
+                "\n";
         first = false;
         begin = end + 1;
     }
@@ -52,7 +54,9 @@ inline const std::string format_error = "Input format error\n";
 inline const std::string overflow_error = "Overflow - Number too big\n";
 inline const std::string from_instr = "instr,cinstr,cinnum,your program";
 
-inline std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+inline std::string repeat(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 struct Case {
     const char* name;
