@@ -2,7 +2,14 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// The C library's header spells its results with C's _Bool, which clang++ does not take.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 #endif
 
 namespace bignum::kernel {
