@@ -95,23 +95,29 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
     return high_length > 0 ? half + high_length : low_length;
 }
 
-// x = a and y = b.
-void load_pair(mpz_ptr x, const std::uint32_t* a, int la, mpz_ptr y, const std::uint32_t* b, int lb,
-               std::uint64_t radix) {
-    load(x, a, la, radix);
-    load(y, b, lb, radix);
+// The modulus of the modular kernels, kept as a GMP integer between calls.
+Integer& modulus() {
+    static Integer value;
+    return value;
+}
+
+// out = operation(a, b) for an operation of GMP's shape (result, left, right).
+int apply(void (*operation)(mpz_ptr, mpz_srcptr, mpz_srcptr), const std::uint32_t* a, int la,
+          const std::uint32_t* b, int lb, std::uint32_t* out) {
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    operation(x.get(), x.get(), y.get());
+    return store(x.get(), out, radix);
 }
 
 }  // namespace
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                         std::uint32_t* out) {
-    const std::uint64_t radix = current_radix();
-    Integer x;
-    Integer y;
-    load_pair(x.get(), a, la, y.get(), b, lb, radix);
-    mpz_mul(x.get(), x.get(), y.get());
-    return store(x.get(), out, radix);
+    return apply(mpz_mul, a, la, b, lb, out);
 }
 
 void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
@@ -120,7 +126,8 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     Integer x;
     Integer y;
     Integer remainder;
-    load_pair(x.get(), a, la, y.get(), b, lb, radix);
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
     *lr = store(remainder.get(), r, radix);
     *lq = store(x.get(), q, radix);
@@ -128,23 +135,8 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
 
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint32_t* out) {
-    const std::uint64_t radix = current_radix();
-    Integer x;
-    Integer y;
-    load_pair(x.get(), a, la, y.get(), b, lb, radix);
-    mpz_gcd(x.get(), x.get(), y.get());
-    return store(x.get(), out, radix);
+    return apply(mpz_gcd, a, la, b, lb, out);
 }
-
-namespace {
-
-// The modulus of the modular kernels, kept as a GMP integer between calls.
-Integer& modulus() {
-    static Integer value;
-    return value;
-}
-
-}  // namespace
 
 int bit_length(const std::uint32_t* a, int la) {
     if (la == 0) return 0;
@@ -169,13 +161,12 @@ int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t*
 
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                  std::uint32_t* out) {
-    const std::uint64_t radix = current_radix();
-    Integer x;
-    Integer y;
-    load_pair(x.get(), a, la, y.get(), b, lb, radix);
-    mpz_mul(x.get(), x.get(), y.get());
-    mpz_mod(x.get(), x.get(), modulus().get());
-    return store(x.get(), out, radix);
+    return apply(
+        [](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
+            mpz_mul(result, x, y);
+            mpz_mod(result, result, modulus().get());
+        },
+        a, la, b, lb, out);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

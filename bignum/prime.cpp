@@ -91,6 +91,9 @@ void prepare_monty(const BigNumBlock* m) {
     }
     if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
     if (ctx->modulus == nullptr) return;
+    // The rounds of one check pass the same modulus: it is converted once. (The bridge keeps
+    // one modulus for the process; no older context is ever current again to need another.)
+    if (compare(m, ctx->modulus) == 0) return;
     copy(m, ctx->modulus);
     kernel::set_modulus(m->magnitude, numerator_length(m));
 }

@@ -75,12 +75,26 @@ std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_
 
 #if defined(__x86_64__)
 
+// Multipliers from here on leave a[i] * k inexact in a double: the vector forms pass them on.
+constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 22;
+
+// Ends a vector form's pass over words [0, done): the scalar tail from the high part of word
+// done - 1, then, only where a word left [0, 10^9), the carry pass. Words then lie in
+// (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
+std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, std::uint64_t k,
+                                 std::uint32_t* r, std::uint32_t previous_high, bool in_range) {
+    const std::uint64_t carry_in = split_products(a, done, length, k, r, previous_high, in_range);
+    if (in_range) return carry_in;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) +
+                                      carry_excess(r, length));
+}
+
 // Four words at a time in double precision: a[i] * k is exact below 2^53 (k < 2^22), its
 // quotient by 10^9 is truncated (one off at worst, which leaves the word just outside
 // [0, 10^9) for carry_excess to mend), and the low part p - q * 10^9 is exact.
 __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
                                                                 std::uint64_t k, std::uint32_t* r) {
-    if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
+    if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
     const __m256d inverse = _mm256_set1_pd(1e-9);
     const __m256d radix_double = _mm256_set1_pd(1e9);
@@ -103,14 +117,9 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
                                                     _mm_cmpgt_epi32(sum, top_word)));
         previous_high = high;
     }
-    bool in_range = _mm_testz_si128(out_of_range, out_of_range) != 0;
-    const std::uint64_t carry_in =
-        split_products(a, i, length, k, r,
-                       static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)), in_range);
-    if (in_range) return carry_in;
-    // Words here lie in (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) +
-                                      carry_excess(r, length));
+    return finish_vector_pass(a, i, length, k, r,
+                              static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)),
+                              _mm_testz_si128(out_of_range, out_of_range) != 0);
 }
 
 // The same eight words at a time. (g++ 12 warns falsely about the undefined vectors inside
@@ -123,7 +132,7 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
                                                                           int length,
                                                                           std::uint64_t k,
                                                                           std::uint32_t* r) {
-    if (k >= (std::uint64_t{1} << 22)) return multiply_portable(a, length, k, r);
+    if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const __m512d multiplier = _mm512_set1_pd(static_cast<double>(k));
     const __m512d inverse = _mm512_set1_pd(1e-9);
     const __m512d radix_double = _mm512_set1_pd(1e9);
@@ -146,13 +155,9 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
                                           _mm256_cmpgt_epi32(sum, top_word)));
         previous_high = high;
     }
-    bool in_range = _mm256_testz_si256(out_of_range, out_of_range) != 0;
-    const std::uint64_t carry_in = split_products(
-        a, i, length, k, r, static_cast<std::uint32_t>(_mm256_extract_epi32(previous_high, 7)),
-        in_range);
-    if (in_range) return carry_in;
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry_in) +
-                                      carry_excess(r, length));
+    return finish_vector_pass(a, i, length, k, r,
+                              static_cast<std::uint32_t>(_mm256_extract_epi32(previous_high, 7)),
+                              _mm256_testz_si256(out_of_range, out_of_range) != 0);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

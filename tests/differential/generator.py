@@ -9,7 +9,7 @@ reader accepts or refuses, lines around the 1024-byte buffer, input that ends an
 import functools
 import random
 
-import special_numbers as sn
+import notable_numbers
 
 TWO_OPERAND_CHOICES = "asmdg"
 ALL_CHOICES = "asmdgife"  # "e" stands for every byte without an operation, and no byte at all
@@ -92,7 +92,7 @@ def fraction_text(rng):
 
 
 def junk_text(rng):
-    """Texts the reader must refuse or treat specially, mixed with digits."""
+    """Texts the reader must refuse or treat apart, mixed with digits."""
     pieces = ["7", "12", "0", " ", "-", "+", "/", ".", "//", "\t", "\r", "a", "A", "x", "\x00",
               "\x7f", "\x80", "\xe9", "\xff", "\x0b", "\x0c", "-+", "+-", "--", "++", "5/", "1/2",
               "1.5"]
@@ -240,16 +240,16 @@ def primality_pool():
     rng = random.Random("primality pool")
     primes = [2, 3, 5, 997, 1009, 995009, 2 ** 61 - 1, 2 ** 89 - 1, 2 ** 127 - 1, 2 ** 521 - 1,
               2 ** 607 - 1, 2 ** 1279 - 1]
-    primes += [sn.random_prime(rng, bits) for bits in (30, 64, 100, 219, 220, 221, 222, 223,
+    primes += [notable_numbers.random_prime(rng, bits) for bits in (30, 64, 100, 219, 220, 221, 222, 223,
                                                         226, 231, 241, 270, 271, 272, 700)]
-    primes.append(sn.next_prime(10 ** 404 + rng.getrandbits(64)))  # 405 digits
+    primes.append(notable_numbers.next_prime(10 ** 404 + rng.getrandbits(64)))  # 405 digits
     composites = [4, 25, 561, 1001, 1105, 1729, 2465, 2821, 6601, 8911, 995006, 995007,
                   1009 * 1013, 2 ** 128 + 1, 3 * (2 ** 127 - 1)]
-    composites += [sn.random_prime(rng, 11 + i) * sn.random_prime(rng, 11 + 2 * i)
+    composites += [notable_numbers.random_prime(rng, 11 + i) * notable_numbers.random_prime(rng, 11 + 2 * i)
                    for i in range(0, 200, 25)]
-    composites += [sn.chernick_carmichael(rng, bits) for bits in (40, 100, 220, 300)]
+    composites += [notable_numbers.chernick_carmichael(rng, bits) for bits in (40, 100, 220, 300)]
     all_bases = [3, 5, 7, 11, 13, 17, 19]
-    pseudoprimes = [sn.strong_pseudoprime(rng, bits, all_bases[:count], failing)
+    pseudoprimes = [notable_numbers.strong_pseudoprime(rng, bits, all_bases[:count], failing)
                     for bits, count, failing in PSEUDOPRIME_BANDS]
     near = list(range(994990, 995060))
     return primes, composites, pseudoprimes, near
@@ -270,7 +270,7 @@ def primality_text(rng):
         value = rng.randint(-20, 1100)
     elif kind < 0.7:
         # products of two primes above 1000, sometimes of very different sizes
-        value = sn.next_prime(rng.randint(1000, 10 ** rng.randint(4, 40))) * sn.next_prime(
+        value = notable_numbers.next_prime(rng.randint(1000, 10 ** rng.randint(4, 40))) * notable_numbers.next_prime(
             rng.randint(1000, 10 ** rng.randint(4, 40)))
     elif kind < 0.78:
         value = rng.getrandbits(rng.choice([219, 220, 221, 222, 223, 270, 271, 1000, 1340])) | 1

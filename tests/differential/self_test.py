@@ -7,7 +7,7 @@ import random
 
 import generator
 import oracle
-import special_numbers as sn
+import notable_numbers
 from oracle import START, CLOSING, Input, Number, Report
 
 FORMAT = (oracle.READER, 5)
@@ -189,8 +189,8 @@ def check_primality():
         expect(f"rounds at {bits} bits", oracle.rounds_for(1 << (bits - 1)), count)
     # below 995006 trial division alone is exact
     for x in list(range(-3, 3000)) + list(range(994000, 995060)):
-        if verdict(x) != sn.is_probable_prime(x):
-            expect(f"verdict {x}", verdict(x), sn.is_probable_prime(x))
+        if verdict(x) != notable_numbers.is_probable_prime(x):
+            expect(f"verdict {x}", verdict(x), notable_numbers.is_probable_prime(x))
             break
     expect("995009 reaches the strong rounds", oracle.trial_division(995009), 2)
     expect("995006 is decided", oracle.trial_division(995003) != 2, True)
@@ -208,7 +208,7 @@ def check_primality():
         wanted = failing is None or failing not in oracle.SMALL_PRIMES[1:rounds + 1]
         expect(f"strong pseudoprime of {bits} bits", (n.bit_length(), verdict(n)),
                (bits, wanted))
-    expect("strong pseudoprimes are composite", any(sn.is_probable_prime(n) for n in pseudoprimes),
+    expect("strong pseudoprimes are composite", any(notable_numbers.is_probable_prime(n) for n in pseudoprimes),
            False)
 
 
