@@ -1,8 +1,9 @@
 #include "context.hpp"
 
-#include <cstdlib>
 #include <new>
 
+#include "gmp_bridge.hpp"
+#include "storage.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -75,29 +76,27 @@ void set_digit_base(std::uint32_t base) {
 
 void* kit_alloc(std::int32_t count, std::int32_t size) {
     NumberContext* ctx = current;
-    if (ctx == nullptr) {
-        if (count < 0 || size < 0) return nullptr;
-        return std::calloc(static_cast<std::size_t>(count), static_cast<std::size_t>(size));
-    }
-    if (ctx->error_code != 0) return nullptr;
+    if (ctx != nullptr && ctx->error_code != 0) return nullptr;
     void* block = nullptr;
     if (count >= 0 && size >= 0) {
-        block = std::calloc(static_cast<std::size_t>(count), static_cast<std::size_t>(size));
+        block = storage_allocate_zeroed(static_cast<std::size_t>(count),
+                                        static_cast<std::size_t>(size));
     }
-    if (block == nullptr) report_error(error_out_of_space);
+    if (block == nullptr && ctx != nullptr) report_error(error_out_of_space);
     return block;
 }
 
 void kit_free(void* block) {
-    std::free(block);
+    storage_release(block);
 }
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
-    auto* ctx = new (std::nothrow) NumberContext{};
-    if (ctx == nullptr) {
-        current = nullptr;
-        return nullptr;
-    }
+    // GMP's integers take their storage where the kit's numbers do, from the first context on.
+    kernel::use_kit_storage();
+    // Without a record there is no trace to hold the error: it is reported as from mirsys.
+    void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
+    if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
+    auto* ctx = new (record) NumberContext{};
     ctx->previous = current;
     current = ctx;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "context.hpp"
+#include "storage.hpp"
+#include "trace.hpp"
 
 namespace bignum::kernel {
 
@@ -13,6 +15,24 @@ namespace {
 // Words up to which the conversions work word by word; beyond, they split in halves so that
 // GMP's fast multiplication and division do the work.
 constexpr int basecase_words = 32;
+
+// GMP's memory functions over the kit's storage. A request GMP cannot have ends the process
+// with the kit's report: GMP has no way back from a failed allocation.
+void* allocate_for_gmp(std::size_t bytes) {
+    void* block = storage_allocate(bytes);
+    if (block == nullptr) report_error_and_exit(error_out_of_space);
+    return block;
+}
+
+void* resize_for_gmp(void* block, std::size_t /*old_bytes*/, std::size_t new_bytes) {
+    void* resized = storage_resize(block, new_bytes);
+    if (resized == nullptr) report_error_and_exit(error_out_of_space);
+    return resized;
+}
+
+void release_for_gmp(void* block, std::size_t /*bytes*/) {
+    storage_release(block);
+}
 
 class Integer {
   public:
@@ -114,6 +134,14 @@ int apply(void (*operation)(mpz_ptr, mpz_srcptr, mpz_srcptr), const std::uint32_
 }
 
 }  // namespace
+
+void use_kit_storage() {
+    static const bool installed = [] {
+        mp_set_memory_functions(allocate_for_gmp, resize_for_gmp, release_for_gmp);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                         std::uint32_t* out) {

@@ -25,9 +25,10 @@ int cinnum(BigNum x, std::FILE* stream);
 // when the text is accepted.
 int cinstr(BigNum x, const char* text);
 
-// instr(target, text): reads one line and parses it into target, right to left. Returns the
-// number of characters before the line's newline or NUL, less one for a dropped final "/".
-int instr(BigNum target, const char* text);
+// instr(x, text): reads one line and parses it into x, right to left. Returns the number of
+// characters before the line's newline or NUL, less one for a dropped final "/". Refuses as
+// cinstr does, less the capacity test of the parts; a refused text leaves x as it was.
+int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
 // integer x. Position p lies in word (p - 1) div digits_per_word; that word must be below

@@ -12,6 +12,10 @@ namespace {
 
 __extension__ typedef unsigned __int128 wide_word;
 
+// The double-length scratch number instr parses into (premult's product, elsewhere: the two
+// are never in use at once).
+constexpr int parse_scratch = 6;
+
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
 int digit_value(unsigned char c, std::uint32_t base) {
     int value = -1;
@@ -136,7 +140,7 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     set_header(result, numerator_words, denominator_words, negative);
 }
 
-int instr(BigNum target, const char* text) {
+int instr(BigNum x, const char* text) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
     NumberContext* ctx = current_context();
@@ -148,7 +152,10 @@ int instr(BigNum target, const char* text) {
         report_error(error_not_initialised);
         return 0;
     }
-    set_to_zero(target);
+    // The text is parsed into a scratch number (zero between calls) and x receives it only
+    // when it is accepted: a refused text leaves x as it was.
+    BigNum target = ctx->scratch[parse_scratch];
+    assert(x != target && is_zero(target));
     if (!read_line(ctx, text)) return 0;
 
     const char* buffer = ctx->io_buffer;
@@ -231,12 +238,17 @@ int instr(BigNum target, const char* text) {
     }
     settle_target();
     ctx->input_length = 0;
-    if (error_recorded()) return 0;
+    if (error_recorded()) {
+        set_to_zero(target);
+        return 0;
+    }
 
     if (negative && !is_zero(target)) target->header |= sign_bit;
     strip_leading_zero_words(target);
     strip_leading_zero_words(denominator);
     if (separator_met) fpack(target, denominator, target);
+    if (!error_recorded()) copy(target, x);
+    set_to_zero(target);
     return length;
 }
 

@@ -53,9 +53,10 @@ constexpr std::array<std::string_view, routine_count> make_routine_names() {
 
 constexpr std::string_view unknown_routine = "???";
 
-std::string_view routine_name_at(const NumberContext* ctx, int depth) {
+// Name of the routine at `depth` of a trace whose levels 0 to trace_slots - 1 are `trace`.
+std::string_view routine_name_at(const std::int32_t* trace, int depth) {
     if (depth >= trace_slots) return unknown_routine;
-    const std::int32_t id = ctx->trace[depth];
+    const std::int32_t id = trace[depth];
     if (id < 0 || id >= routine_count) return unknown_routine;
     return routine_names[static_cast<std::size_t>(id)];
 }
@@ -119,18 +120,26 @@ void leave_routine() {
     --current_context()->trace_depth;
 }
 
-void write_report(std::FILE* out, std::int32_t n) {
-    const NumberContext* ctx = current_context();
-    const int depth = ctx != nullptr ? ctx->trace_depth : 0;
+void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int32_t n) {
     put_text(out, "\nMPKIT error from routine ");
-    put_text(out, ctx != nullptr ? routine_name_at(ctx, depth) : routine_names[0]);
+    put_text(out, routine_name_at(trace, depth));
     std::putc('\n', out);
     for (int level = depth - 1; level >= 0; --level) {
         put_text(out, "              called from ");
-        put_text(out, routine_name_at(ctx, level));
+        put_text(out, routine_name_at(trace, level));
         std::putc('\n', out);
     }
     if (n >= 1 && n <= error_count) put_text(out, error_messages[static_cast<std::size_t>(n - 1)]);
+}
+
+void write_report(std::FILE* out, std::int32_t n) {
+    const NumberContext* ctx = current_context();
+    if (ctx == nullptr) {
+        const std::int32_t program_only[] = {static_cast<std::int32_t>(Routine::your_program)};
+        write_report(out, program_only, 0, n);
+        return;
+    }
+    write_report(out, ctx->trace, ctx->trace_depth, n);
 }
 
 void report_error(std::int32_t n) {
@@ -139,8 +148,19 @@ void report_error(std::int32_t n) {
         ctx->error_code = n;
         return;
     }
+    report_error_and_exit(n);
+}
+
+void report_error_and_exit(std::int32_t n) {
     write_report(stdout, n);
     std::exit(0);  // flushes the streams
+}
+
+void report_error_without_context(Routine id, std::int32_t n) {
+    const std::int32_t trace[] = {static_cast<std::int32_t>(Routine::your_program),
+                                  static_cast<std::int32_t>(id)};
+    write_report(stdout, trace, 1, n);
+    std::exit(0);
 }
 
 }  // namespace bignum

@@ -88,8 +88,21 @@ void leave_routine();
 // the process with exit status 0.
 void report_error(std::int32_t n);
 
+// report_error_and_exit(n): writes the report of error n under the current trace to standard
+// output and ends the process with exit status 0, in either error mode. For failures that
+// leave the routine in progress no way to go on, such as GMP running out of memory.
+[[noreturn]] void report_error_and_exit(std::int32_t n);
+
+// report_error_without_context(id, n): the report of error n raised by routine `id` called
+// from the program, when no context exists to hold a trace (mirsys when its record cannot be
+// allocated); ends the process with exit status 0.
+[[noreturn]] void report_error_without_context(Routine id, std::int32_t n);
+
 // The report report_error writes for error n under the current trace.
 void write_report(std::FILE* out, std::int32_t n);
+
+// The report of error n under a trace of `depth` + 1 levels, `trace[0]` the program.
+void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int32_t n);
 
 // Writes the trace line of the routine just entered.
 void print_trace_line(const NumberContext* ctx, Routine id);

@@ -11,6 +11,9 @@ namespace bignum {
 
 namespace {
 
+// The double-length scratch number in which premult builds a product that may not fit.
+constexpr int premult_product_scratch = 6;
+
 // Compares the magnitudes a (la words) and b (lb words): -1, 0 or 1.
 int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb) {
     if (la != lb) return la < lb ? -1 : 1;
@@ -158,16 +161,28 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
     const std::uint64_t radix = word_radix(ctx);
-    std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, z->magnitude, radix);
+    // x < radix^lx and k < radix^2 (every word base is above 46340, and 46341^2 > 2^31), so
+    // the product has at most lx + 2 words: lx + 1 when k < radix. When that many always
+    // fit, z takes the product directly; otherwise it is built in a double-length scratch
+    // number and z is written only when it fits, so that a refusal leaves z as it was.
+    const int most_words = lx + (magnitude < radix ? 1 : 2);
+    const bool surely_fits = most_words <= ctx->capacity_words;
+    std::uint32_t* product =
+        surely_fits ? z->magnitude : ctx->scratch[premult_product_scratch]->magnitude;
+    std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, product, radix);
     int length = lx;
-    // The carry is below 2^31 * 2 and takes one or two more words.
     while (carry != 0) {
-        if (length == ctx->capacity_words) {
+        product[length++] = static_cast<std::uint32_t>(carry % radix);
+        carry /= radix;
+    }
+    if (!surely_fits) {
+        const bool fits = length <= ctx->capacity_words;
+        if (fits) std::copy_n(product, length, z->magnitude);
+        std::fill_n(product, length, 0u);
+        if (!fits) {
             report_error(error_overflow);
             return;
         }
-        z->magnitude[length++] = static_cast<std::uint32_t>(carry % radix);
-        carry /= radix;
     }
     set_integer_result(z, length, old_words, negative);
     assert(is_normalized(z));

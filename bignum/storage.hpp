@@ -1,0 +1,28 @@
+// The one path by which the kit and GMP get memory.
+//
+// Every block of the process's numbers comes from here: the context records and their
+// buffers, the numbers (through kit_alloc) and GMP's integers (through the memory functions
+// the bridge hands to GMP). A build with MQF_ALLOCATION_FAULTS defined can be told, for
+// tests, to refuse chosen requests (see storage.cpp); any other build refuses only when the
+// C library does.
+#pragma once
+
+#include <cstddef>
+
+namespace bignum {
+
+// A block of `bytes` bytes, uninitialised; none when memory runs out.
+void* storage_allocate(std::size_t bytes);
+
+// A block of count * size bytes, zero-filled; none when memory runs out or the size
+// overflows.
+void* storage_allocate_zeroed(std::size_t count, std::size_t size);
+
+// The block resized to `bytes` bytes, its contents kept up to the smaller size; none when
+// memory runs out, and then `block` is left as it was.
+void* storage_resize(void* block, std::size_t bytes);
+
+// Releases a block from the routines above; none is ignored.
+void storage_release(void* block);
+
+}  // namespace bignum
