@@ -11,6 +11,8 @@ namespace bignum {
 
 namespace {
 
+unsigned long requests = 0;  // requests made so far, refused ones included
+
 #if defined(MQF_ALLOCATION_FAULTS)
 
 // Fault injection for tests: MQF_FAIL_ALLOCATION=N refuses the N-th request only, N+ every
@@ -20,11 +22,10 @@ namespace {
 struct FaultPlan {
     unsigned long target = 0;  // 0: refuse none
     bool from_target_on = false;
-    unsigned long requests = 0;
 };
 
-FaultPlan& fault_plan() {
-    static FaultPlan plan = [] {
+const FaultPlan& fault_plan() {
+    static const FaultPlan plan = [] {
         FaultPlan made;
         if (const char* text = std::getenv("MQF_FAIL_ALLOCATION")) {
             char* end = nullptr;
@@ -32,7 +33,7 @@ FaultPlan& fault_plan() {
             made.from_target_on = end != nullptr && *end == '+';
         }
         if (std::getenv("MQF_COUNT_ALLOCATIONS") != nullptr) {
-            std::atexit([] { std::fprintf(stderr, "allocations: %lu\n", fault_plan().requests); });
+            std::atexit([] { std::fprintf(stderr, "allocations: %lu\n", requests); });
         }
         return made;
     }();
@@ -40,21 +41,26 @@ FaultPlan& fault_plan() {
 }
 
 bool refuse_request() {
-    FaultPlan& plan = fault_plan();
-    const unsigned long n = ++plan.requests;
+    const FaultPlan& plan = fault_plan();
+    const unsigned long n = ++requests;
     if (plan.target == 0) return false;
     return plan.from_target_on ? n >= plan.target : n == plan.target;
 }
 
 #else
 
-constexpr bool refuse_request() {
+bool refuse_request() {
+    ++requests;
     return false;
 }
 
 #endif
 
 }  // namespace
+
+unsigned long storage_requests() {
+    return requests;
+}
 
 void* storage_allocate(std::size_t bytes) {
     if (refuse_request()) return nullptr;

@@ -25,4 +25,7 @@ void* storage_resize(void* block, std::size_t bytes);
 // Releases a block from the routines above; none is ignored.
 void storage_release(void* block);
 
+// The number of requests made of the routines above since the process started.
+unsigned long storage_requests();
+
 }  // namespace bignum

@@ -1,6 +1,10 @@
 #include "console/run.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "bignum/kit.hpp"
 #include "console/flows.hpp"
@@ -10,6 +14,8 @@ namespace console {
 bignum::BigNum result = nullptr;
 
 namespace {
+
+int output_error = 0;  // errno of the first flush of standard output that failed
 
 constexpr const char* banner =
     "-------------==Marrowquintaflex==------------- \n"
@@ -30,7 +36,21 @@ constexpr const char* menu =
 }  // namespace
 
 void show_output() {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
+}
+
+void check_output_at_exit() {
+    int error = output_error;
+    if (std::fflush(stdout) != 0 && error == 0) error = errno;
+    const bool failed = std::ferror(stdout) != 0 || error != 0;
+    if (std::fclose(stdout) != 0 && error == 0) error = errno;
+    if (!failed && error == 0) return;
+    if (error != 0) {
+        std::fprintf(stderr, "marrowquintaflex: write error: %s\n", std::strerror(error));
+    } else {
+        std::fputs("marrowquintaflex: write error\n", stderr);
+    }
+    _exit(1);
 }
 
 void closing() {

@@ -8,7 +8,7 @@ namespace console {
 // Receives the two-operand operations' answers; made before the banner, never released.
 extern bignum::BigNum result;
 
-// Runs the calculator on standard input and output. Returns the exit status, always 0.
+// Runs the calculator on standard input and output. Returns the exit status, 0.
 int run();
 
 // The closing after a completed operation: a prompt and one character read.
@@ -16,5 +16,11 @@ void closing();
 
 // Makes what has been printed visible before a read that may wait for the user.
 void show_output();
+
+// For atexit, on every way out (the kit's error report ends the process with exit): when
+// standard output could not be written, flushed or closed, writes one line naming the failure
+// to standard error and ends the process with exit status 1 instead. An answer that was lost
+// is no success.
+void check_output_at_exit();
 
 }  // namespace console

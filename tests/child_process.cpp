@@ -1,5 +1,6 @@
 #include "child_process.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,9 @@ std::vector<std::string> program_command(const std::string& path) {
     return words;
 }
 
-ChildOutcome run_forked(const std::function<void()>& in_child) {
+// Runs `in_child` in a forked child whose descriptor `captured` (standard output, or standard
+// error) is a pipe the parent reads into the outcome's output.
+ChildOutcome run_forked(const std::function<void()>& in_child, int captured = STDOUT_FILENO) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
     std::fflush(nullptr);
@@ -47,7 +50,7 @@ ChildOutcome run_forked(const std::function<void()>& in_child) {
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         close(pipe_ends[0]);
-        if (dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(126);
+        if (dup2(pipe_ends[1], captured) < 0) _exit(126);
         close(pipe_ends[1]);
         alarm(child_time_limit_seconds);
         in_child();
@@ -93,6 +96,28 @@ ChildOutcome run_program(const std::string& path, const std::string& input) {
         execvp(arguments[0], arguments.data());
         _exit(127);
     });
+}
+
+ChildOutcome run_program_with_output_to(const std::string& path, const std::string& input,
+                                       const char* output_path) {
+    const std::vector<std::string> command = program_command(path);
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    return run_forked(
+        [&] {
+            redirect_standard_input(input);
+            if (output_path == nullptr) {
+                close(STDOUT_FILENO);
+            } else {
+                const int fd = open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+                close(fd);
+            }
+            execvp(arguments[0], arguments.data());
+            _exit(127);
+        },
+        STDERR_FILENO);
 }
 
 }  // namespace testing_support

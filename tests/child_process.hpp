@@ -21,4 +21,10 @@ ChildOutcome run_in_child(const std::function<void()>& body, const std::string& 
 // the environment variable MQF_PROGRAM_WRAPPER when that is set (for example valgrind).
 ChildOutcome run_program(const std::string& path, const std::string& input);
 
+// Runs the program as run_program does, with its standard output opened on `output_path`
+// (written from its start), or closed when that is none. The outcome's output is then what
+// the program wrote to standard error.
+ChildOutcome run_program_with_output_to(const std::string& path, const std::string& input,
+                                       const char* output_path);
+
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include "bignum/context.hpp"
 #include "bignum/gmp_bridge.hpp"
+#include "bignum/storage.hpp"
 
 namespace {
 
@@ -73,6 +74,17 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);
     EXPECT_EQ(lr, 0);
+}
+
+// GMP's integers take their storage from the kit's one path, where running out of memory
+// is reported as error 8 (and where the fault sweep refuses requests).
+TEST(GmpBridge, GmpTakesItsStorageFromTheKit) {
+    mirsys(5000, 10);
+    const std::vector<std::uint32_t> a(300, 999999999u);
+    std::vector<std::uint32_t> product(600);
+    const unsigned long before = storage_requests();
+    kernel::multiply_magnitudes(a.data(), 300, a.data(), 300, product.data());
+    EXPECT_GT(storage_requests(), before);
 }
 
 }  // namespace

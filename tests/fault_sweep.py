@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Allocation-failure sweep of the calculator.
+
+The program under test is the calculator built over a kit whose storage refuses chosen
+requests (MQF_FAIL_ALLOCATION=N refuses the N-th request, N+ every request from the N-th on,
+MQF_COUNT_ALLOCATIONS makes it count them). For each flow the sweep first runs it with no
+fault, which must give exactly the reference program's transcript, and counts its requests;
+then, for every N up to that count, it runs the flow with the N-th request refused and again
+with every request from the N-th on refused. Each such run must end with exit status 0,
+write nothing to standard error (no crash, no sanitizer report) and print a prefix of the
+normal transcript followed by the report of error 8, "Out of space".
+
+The program runs under the words of MQF_PROGRAM_WRAPPER when that is set.
+"""
+
+import argparse
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+FLOWS = [
+    ("exit", b"e\n"),
+    ("add", b"a\n123456789012345678901234567890\n-987654321\n\n"),
+    ("subtract", b"s\n-5\n" + b"9" * 405 + b"\n\n"),
+    ("multiply", b"m\n123456789123456789123\n987654321987654321\n\n"),
+    ("multiply 198 digits", b"m\n" + b"7" * 198 + b"\n-" + b"3" * 198 + b"\n\n"),
+    ("divide", b"d\n" + b"8" * 405 + b"\n-" + b"6" * 200 + b"\n\n"),
+    ("gcd", b"g\n" + b"12" * 150 + b"\n" + b"36" * 100 + b"\n\n"),
+    # 10^59 + 19 is prime and below 2^220: the check runs all six of its rounds.
+    ("prime, every round", b"i\n1" + b"0" * 57 + b"19\n\n"),
+    # 1000003 * 1000033: no factor below 1000, refused by the first round.
+    ("composite past trial division", b"i\n1000036000099\n\n"),
+    ("factorial 1776", b"f\n1776\n\n"),
+    ("refused fraction", b"m\n1/2\n3\n"),
+    ("refused text", b"a\n12x\n"),
+]
+
+REPORT = re.compile(
+    rb"\nMPKIT error from routine [^\n]+\n(              called from [^\n]+\n)*Out of space\n\Z"
+)
+
+
+def command(program):
+    return shlex.split(os.environ.get("MQF_PROGRAM_WRAPPER", "")) + [program]
+
+
+def run(program, data, **settings):
+    environment = dict(os.environ)
+    environment.pop("MQF_FAIL_ALLOCATION", None)
+    environment.pop("MQF_COUNT_ALLOCATIONS", None)
+    environment.update(settings)
+    return subprocess.run(command(program), input=data, capture_output=True,
+                          env=environment, timeout=120)
+
+
+def check_faulted_run(name, setting, normal, outcome):
+    """Returns a description of what is wrong with one faulted run, or None."""
+    where = f"{name}, MQF_FAIL_ALLOCATION={setting}"
+    if outcome.returncode != 0:
+        return f"{where}: exit status {outcome.returncode}\n{outcome.stderr.decode(errors='replace')}"
+    if outcome.stderr:
+        return f"{where}: standard error:\n{outcome.stderr.decode(errors='replace')}"
+    match = REPORT.search(outcome.stdout)
+    if match is None:
+        return f"{where}: no error 8 report at the end of:\n{outcome.stdout[-400:]!r}"
+    if not normal.startswith(outcome.stdout[:match.start()]):
+        return f"{where}: the output before the report departs from the normal transcript"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="calculator built with fault injection")
+    parser.add_argument("--reference", required=True, help="the calculator as shipped")
+    arguments = parser.parse_args()
+
+    failures = []
+    total_runs = 0
+    total_points = 0
+    for name, data in FLOWS:
+        reference = run(arguments.reference, data)
+        counted = run(arguments.program, data, MQF_COUNT_ALLOCATIONS="1")
+        found = re.fullmatch(rb"allocations: (\d+)\n", counted.stderr)
+        if counted.returncode != 0 or found is None or counted.stdout != reference.stdout:
+            failures.append(f"{name}: the run without faults differs from the reference "
+                            f"(status {counted.returncode}, standard error {counted.stderr!r})")
+            continue
+        requests = int(found.group(1))
+        total_points += requests
+        for n in range(1, requests + 1):
+            for setting in (f"{n}", f"{n}+"):
+                outcome = run(arguments.program, data, MQF_FAIL_ALLOCATION=setting)
+                total_runs += 1
+                problem = check_faulted_run(name, setting, reference.stdout, outcome)
+                if problem is not None:
+                    failures.append(problem)
+        print(f"{name}: {requests} requests, {2 * requests} faulted runs")
+
+    for problem in failures[:10]:
+        print(problem, file=sys.stderr)
+    print(f"{len(FLOWS)} flows, {total_points} failure points, {total_runs} faulted runs, "
+          f"{len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
