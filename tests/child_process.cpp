@@ -99,7 +99,7 @@ ChildOutcome run_program(const std::string& path, const std::string& input) {
 }
 
 ChildOutcome run_program_with_output_to(const std::string& path, const std::string& input,
-                                       const char* output_path) {
+                                        const char* output_path) {
     const std::vector<std::string> command = program_command(path);
     std::vector<char*> arguments;
     for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));

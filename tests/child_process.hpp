@@ -25,6 +25,6 @@ ChildOutcome run_program(const std::string& path, const std::string& input);
 // (written from its start), or closed when that is none. The outcome's output is then what
 // the program wrote to standard error.
 ChildOutcome run_program_with_output_to(const std::string& path, const std::string& input,
-                                       const char* output_path);
+                                        const char* output_path);
 
 }  // namespace testing_support

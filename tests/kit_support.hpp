@@ -58,6 +58,15 @@ inline std::vector<std::uint32_t> decimal_words(const std::string& digits) {
     return words;
 }
 
+// True when every storage word of x past its words in use, up to its room of `room` words,
+// is zero, as the representation rule asks.
+inline bool storage_past_words_is_zero(const bignum::BigNumBlock* x, int room) {
+    for (int i = bignum::words_in_use(x); i < room; ++i) {
+        if (x->magnitude[i] != 0) return false;
+    }
+    return true;
+}
+
 inline std::vector<std::uint32_t> words_of(const bignum::BigNumBlock* x, int offset, int count) {
     return std::vector<std::uint32_t>(x->magnitude + offset, x->magnitude + offset + count);
 }

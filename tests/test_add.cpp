@@ -12,6 +12,7 @@ namespace {
 using namespace bignum;
 using testing_support::DecimalContext;
 using testing_support::parse;
+using testing_support::storage_past_words_is_zero;
 using testing_support::written;
 
 std::string nines(int n) {
@@ -101,6 +102,7 @@ TEST_F(AddTest, SumsAndDifferences) {
             EXPECT_EQ(written(z), c.sum);
         }
         EXPECT_TRUE(is_normalized(z));
+        EXPECT_TRUE(storage_past_words_is_zero(z, ctx->capacity_words));
         ctx->error_code = 0;
         subtract(x, y, z);
         EXPECT_EQ(ctx->error_code, c.difference.empty() ? error_overflow : 0);
@@ -108,6 +110,7 @@ TEST_F(AddTest, SumsAndDifferences) {
             EXPECT_EQ(written(z), c.difference);
         }
         EXPECT_TRUE(is_normalized(z));
+        EXPECT_TRUE(storage_past_words_is_zero(z, ctx->capacity_words));
         ctx->error_code = 0;
         EXPECT_EQ(x->header, x_header);
         EXPECT_EQ(y->header, y_header);
@@ -146,14 +149,16 @@ TEST_F(AddTest, ResultMayShareStorageWithAnOperand) {
                 routine(x, y, x);  // into the first
                 EXPECT_EQ(written(x), expected);
                 EXPECT_TRUE(is_normalized(x));
+                EXPECT_TRUE(storage_past_words_is_zero(x, ctx->capacity_words));
                 BigNum u = parse(a);
                 routine(u, y, y);  // into the second
                 EXPECT_EQ(written(y), expected);
                 BigNum w = parse(a);
                 BigNum twice = mirvar(0);
                 routine(w, w, twice);
-                routine(w, w, w);  // all three the same
+                routine(w, w, w);  // all three the same, x - x and x + (-x) included
                 EXPECT_EQ(written(w), written(twice));
+                EXPECT_TRUE(storage_past_words_is_zero(w, ctx->capacity_words));
                 for (BigNum n : {x, y, separate, u, w, twice}) freenum(n);
             }
         }

@@ -27,6 +27,11 @@ TEST(Mirsys, DerivesWordFormatAndCapacity) {
         {0, 10, 1000000000u, 9, 29, 2},
         {9, 10, 1000000000u, 9, 29, 2},
         {19, 10, 1000000000u, 9, 29, 3},
+        // Digit counts one short of a whole word: no word to spare.
+        {17, 10, 1000000000u, 9, 29, 2},
+        {26, 10, 1000000000u, 9, 29, 3},
+        {404, 10, 1000000000u, 9, 29, 45},
+        {4994, 10, 1000000000u, 9, 29, 555},
         // The largest capacity.
         {294903, 10, 1000000000u, 9, 29, 32767},
         // Bases whose words are 2^32.

@@ -14,6 +14,7 @@ namespace {
 using namespace bignum;
 using testing_support::DecimalContext;
 using testing_support::parse;
+using testing_support::storage_past_words_is_zero;
 using testing_support::written;
 
 std::string digits(char d, int n) {
@@ -47,6 +48,7 @@ Outcome run(NumberContext* ctx, const std::string& x, const std::string& y, Oper
     outcome.first = written(a);
     outcome.second = written(b);
     EXPECT_TRUE(is_normalized(z) && is_normalized(a) && is_normalized(b));
+    for (BigNum n : {a, b, z}) EXPECT_TRUE(storage_past_words_is_zero(n, ctx->capacity_words));
     for (BigNum n : {a, b, z}) freenum(n);
     return outcome;
 }
@@ -208,6 +210,10 @@ TEST_F(ArithmeticTest, ResultMayShareStorageWithAnOperand) {
             BigNum x3 = parse(a);
             divide(x3, parse(b), x3);
             EXPECT_EQ(written(x3), written(q));
+            EXPECT_TRUE(storage_past_words_is_zero(x3, ctx->capacity_words));
+            // The dropped remainder leaves no word behind in the scratch number it went to.
+            for (BigNum s : ctx->scratch)
+                EXPECT_TRUE(storage_past_words_is_zero(s, ctx->capacity_words));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "bignum/kit.hpp"
@@ -56,6 +57,50 @@ TEST_F(MachineIntegerTest, Premult) {
     BigNum z = mirvar(0);
     premult(fraction, 3, z);
     EXPECT_EQ(ctx->error_code, error_fraction_operand);
+}
+
+// premult in word bases other than 10^9, against one carry chain over the words written
+// here: the words must go to the kernel of their own radix.
+TEST(PremultInOtherWordBases, MatchesTheCarryChain) {
+    struct Case {
+        std::int32_t digits;
+        std::uint32_t base;  // the context's digit base; its word base follows
+    };
+    const Case cases[] = {{150, 0x80000000u}, {64, 16}, {100, 3}, {100, 46341}, {100, 0x7FFFFFFFu}};
+    const std::int32_t multipliers[] = {2,     3,          999999999,      1000000000,
+                                        46341, 2147483647, -2147483647 - 1};
+    std::mt19937 random(31);
+    for (const auto& c : cases) {
+        NumberContext* ctx = mirsys(c.digits, c.base);
+        ctx->errors_as_codes = true;
+        const std::uint64_t radix = word_radix(ctx);
+        for (std::int32_t k : multipliers) {
+            SCOPED_TRACE(::testing::Message() << "base " << c.base << ", k = " << k);
+            BigNum x = mirvar(0);
+            const int length = ctx->capacity_words - 3;
+            for (int i = 0; i < length; ++i) {
+                x->magnitude[i] = static_cast<std::uint32_t>(random() % radix);
+            }
+            x->magnitude[length - 1] = static_cast<std::uint32_t>(radix - 1);
+            set_integer_length(x, length, false);
+            const std::uint64_t magnitude =
+                k < 0 ? std::uint64_t{1} << 31 : static_cast<std::uint64_t>(k);
+            std::vector<std::uint32_t> expected;
+            std::uint64_t carry = 0;  // t < 2^32 * 2^31 + 2^63 / 46341
+            for (int i = 0; i < length || carry != 0; ++i) {
+                const std::uint64_t t =
+                    std::uint64_t{i < length ? x->magnitude[i] : 0u} * magnitude + carry;
+                expected.push_back(static_cast<std::uint32_t>(t % radix));
+                carry = t / radix;
+            }
+            BigNum z = mirvar(0);
+            premult(x, k, z);
+            EXPECT_EQ(ctx->error_code, 0);
+            EXPECT_EQ(is_negative(z), k < 0);
+            EXPECT_EQ(testing_support::words_of(z, 0, numerator_length(z)), expected);
+            EXPECT_TRUE(is_normalized(z));
+        }
+    }
 }
 
 TEST_F(MachineIntegerTest, Subdiv) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bignum/kit.hpp"
+#include "child_process.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -126,6 +127,37 @@ TEST(TextOutputBases, WritesDigitsOfTheContextsBase) {
     // From base 17 on, lower-case letters are the digits from 36 up.
     cinstr(y, "zZ9");
     EXPECT_EQ(current_context()->error_code, error_input_format);
+}
+
+// Text is written and read only in digit bases up to 256: beyond, and for base 0 (whole
+// 32-bit digits), the report of error 1.
+TEST(TextBases, BeyondBase256IsError1) {
+    struct Case {
+        const char* name;
+        std::uint32_t base;
+        void (*use)(BigNum x);
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"otnum in base 257", 257, [](BigNum x) { otnum(x, stdout); },
+         "otstr\n              called from otnum\n"},
+        {"otnum in the start-up context's base 2^31", 0x80000000u,
+         [](BigNum x) { otnum(x, stdout); }, "otstr\n              called from otnum\n"},
+        {"otstr in base 0", 0, [](BigNum x) { otstr(x, nullptr); }, "otstr\n"},
+        {"instr in base 257", 257, [](BigNum x) { instr(x, "12"); }, "instr\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = testing_support::run_in_child([&] {
+            mirsys(100, c.base);
+            c.use(mirvar(12));
+            std::fputs("not reached", stdout);
+        });
+        EXPECT_EQ(outcome.output, std::string("\nMPKIT error from routine ") + c.trace +
+                                      "              called from your program\n"
+                                      "Number base too big for representation\n");
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// A refused operation leaves its numbers as they were: for each kit routine and each refusal
+// it can make, aliased calls included, every number's header and every storage word of its
+// room are the same bit for bit after the refusal as before, and the scratch numbers that
+// are zero between calls are still zero.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bignum/kit.hpp"
+#include "kit_support.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::parse;
+using testing_support::storage_past_words_is_zero;
+
+// The numbers every row may use, made afresh for each row in a context of 400 digits (45
+// words). `z` is the usual receiver; it holds a value so that a change shows.
+struct Numbers {
+    BigNum full;           // 10^405 - 1, every word at its largest
+    BigNum negative_full;  // -(10^405 - 1)
+    BigNum big;            // 10^200: 23 words, its square needs 46
+    BigNum fraction;       // -22/7
+    BigNum seven;
+    BigNum zero;
+    BigNum z;  // -123456789012345678901234567890
+};
+
+Numbers make_numbers() {
+    return Numbers{parse(std::string(405, '9')),
+                   parse("-" + std::string(405, '9')),
+                   parse("1" + std::string(200, '0')),
+                   parse("-22/7"),
+                   parse("7"),
+                   parse("0"),
+                   parse("-123456789012345678901234567890")};
+}
+
+// A number's whole state: its header and every word of its room.
+struct State {
+    std::uint32_t header;
+    std::vector<std::uint32_t> storage;
+    bool operator==(const State&) const = default;
+};
+
+std::vector<State> states_of(const Numbers& n, int room) {
+    std::vector<State> states;
+    for (BigNum x : {n.full, n.negative_full, n.big, n.fraction, n.seven, n.zero, n.z}) {
+        states.push_back(
+            {x->header, std::vector<std::uint32_t>(x->magnitude, x->magnitude + room)});
+    }
+    return states;
+}
+
+struct Refusal {
+    const char* name;
+    int error;
+    std::function<void(Numbers&)> call;
+};
+
+const Refusal refusals[] = {
+    // add and subtract
+    {"add: fraction first", error_fraction_operand,
+     [](Numbers& n) { add(n.fraction, n.seven, n.z); }},
+    {"add: fraction second", error_fraction_operand,
+     [](Numbers& n) { add(n.seven, n.fraction, n.z); }},
+    {"add: sum beyond the capacity", error_overflow, [](Numbers& n) { add(n.full, n.seven, n.z); }},
+    {"add: into the first", error_overflow, [](Numbers& n) { add(n.full, n.seven, n.full); }},
+    {"add: into the second", error_overflow, [](Numbers& n) { add(n.seven, n.full, n.full); }},
+    {"add: all three the same", error_overflow, [](Numbers& n) { add(n.full, n.full, n.full); }},
+    {"add: fraction, all three the same", error_fraction_operand,
+     [](Numbers& n) { add(n.fraction, n.fraction, n.fraction); }},
+    {"subtract: fraction", error_fraction_operand,
+     [](Numbers& n) { subtract(n.seven, n.fraction, n.z); }},
+    {"subtract: difference beyond the capacity", error_overflow,
+     [](Numbers& n) { subtract(n.full, n.negative_full, n.z); }},
+    {"subtract: into the first", error_overflow,
+     [](Numbers& n) { subtract(n.negative_full, n.full, n.negative_full); }},
+    // multiply
+    {"multiply: fraction", error_fraction_operand,
+     [](Numbers& n) { multiply(n.seven, n.fraction, n.z); }},
+    {"multiply: word counts beyond the capacity", error_overflow,
+     [](Numbers& n) { multiply(n.big, n.big, n.z); }},
+    {"multiply: all three the same", error_overflow,
+     [](Numbers& n) { multiply(n.big, n.big, n.big); }},
+    {"multiply: fraction into itself", error_fraction_operand,
+     [](Numbers& n) { multiply(n.fraction, n.seven, n.fraction); }},
+    // divide
+    {"divide: the same number twice", error_illegal_parameter,
+     [](Numbers& n) { divide(n.full, n.full, n.z); }},
+    {"divide: fraction dividend", error_fraction_operand,
+     [](Numbers& n) { divide(n.fraction, n.seven, n.z); }},
+    {"divide: fraction divisor", error_fraction_operand,
+     [](Numbers& n) { divide(n.full, n.fraction, n.z); }},
+    {"divide: zero divisor", error_division_by_zero,
+     [](Numbers& n) { divide(n.full, n.zero, n.z); }},
+    {"divide: zero divisor, quotient into the dividend", error_division_by_zero,
+     [](Numbers& n) { divide(n.full, n.zero, n.full); }},
+    {"divide: zero divisor, quotient into the divisor", error_division_by_zero,
+     [](Numbers& n) { divide(n.full, n.zero, n.zero); }},
+    // egcd
+    {"egcd: fraction", error_fraction_operand, [](Numbers& n) { egcd(n.fraction, n.seven, n.z); }},
+    {"egcd: fraction into itself", error_fraction_operand,
+     [](Numbers& n) { egcd(n.seven, n.fraction, n.fraction); }},
+    // premult
+    {"premult: fraction", error_fraction_operand, [](Numbers& n) { premult(n.fraction, 3, n.z); }},
+    {"premult: one word too many", error_overflow, [](Numbers& n) { premult(n.full, 3, n.z); }},
+    {"premult: in place", error_overflow, [](Numbers& n) { premult(n.full, 3, n.full); }},
+    {"premult: by the word radix, in place", error_overflow,
+     [](Numbers& n) { premult(n.full, 1000000000, n.full); }},
+    {"premult: negative, by the most negative k", error_overflow,
+     [](Numbers& n) { premult(n.negative_full, -2147483647 - 1, n.z); }},
+    // subdiv
+    {"subdiv: fraction", error_fraction_operand, [](Numbers& n) { subdiv(n.fraction, 3, n.z); }},
+    {"subdiv: by zero", error_division_by_zero, [](Numbers& n) { subdiv(n.full, 0, n.z); }},
+    {"subdiv: by zero, in place", error_division_by_zero,
+     [](Numbers& n) { subdiv(n.full, 0, n.full); }},
+    // text input
+    {"cinstr: not a digit", error_input_format, [](Numbers& n) { cinstr(n.z, "12x4"); }},
+    {"cinstr: line too long", error_io_buffer_overflow,
+     [](Numbers& n) { cinstr(n.z, std::string(1024, '1').c_str()); }},
+    {"cinstr: digit run beyond twice the capacity", error_overflow,
+     [](Numbers& n) { cinstr(n.z, std::string(811, '1').c_str()); }},
+    {"cinstr: numerator beyond the capacity", error_overflow,
+     [](Numbers& n) { cinstr(n.z, ("1" + std::string(405, '0')).c_str()); }},
+    {"cinstr: fraction beyond the capacity", error_overflow,
+     [](Numbers& n) {
+         cinstr(n.z, (std::string(300, '7') + "/" + std::string(300, '3')).c_str());
+     }},
+    {"cinstr: zero denominator", error_fraction_overflow, [](Numbers& n) { cinstr(n.z, "5/0"); }},
+    {"instr: not a digit", error_input_format, [](Numbers& n) { instr(n.z, "-12 4"); }},
+    {"instr: digit run beyond the capacity", error_overflow,
+     [](Numbers& n) { instr(n.z, ("1" + std::string(405, '0')).c_str()); }},
+    {"instr: zero denominator", error_fraction_overflow, [](Numbers& n) { instr(n.z, "12/00"); }},
+    {"cinnum: not a digit", error_input_format,
+     [](Numbers& n) {
+         char text[] = "9a\n";
+         std::FILE* stream = fmemopen(text, sizeof text - 1, "r");
+         cinnum(n.z, stream);
+         std::fclose(stream);
+     }},
+    {"putdig: beyond the capacity", error_overflow, [](Numbers& n) { putdig(5, n.z, 406); }},
+    {"fpack: zero denominator", error_fraction_overflow,
+     [](Numbers& n) { fpack(n.seven, n.zero, n.z); }},
+    {"fpack: zero denominator, into the numerator", error_fraction_overflow,
+     [](Numbers& n) { fpack(n.seven, n.zero, n.seven); }},
+    {"fpack: parts beyond the capacity", error_fraction_overflow,
+     [](Numbers& n) { fpack(n.full, n.big, n.z); }},
+    // modular powering
+    {"powltr: negative base", error_illegal_parameter,
+     [](Numbers& n) { powltr(-2, n.seven, n.full, n.z); }},
+    {"powltr: fraction exponent", error_illegal_parameter,
+     [](Numbers& n) { powltr(2, n.fraction, n.full, n.z); }},
+    {"powltr: negative modulus", error_illegal_modulus,
+     [](Numbers& n) { powltr(2, n.seven, n.negative_full, n.z); }},
+    {"powltr: zero modulus, into the modulus", error_illegal_modulus,
+     [](Numbers& n) { powltr(2, n.seven, n.zero, n.zero); }},
+};
+
+TEST(Refusals, LeaveEveryNumberAsItWas) {
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        NumberContext* ctx = mirsys(400, 10);
+        ctx->errors_as_codes = true;
+        Numbers n = make_numbers();
+        ASSERT_EQ(ctx->error_code, 0);
+        const std::vector<State> before = states_of(n, ctx->capacity_words);
+        r.call(n);
+        EXPECT_EQ(ctx->error_code, r.error);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
+        for (int i : {6, 7}) {
+            EXPECT_TRUE(storage_past_words_is_zero(ctx->scratch[i], 2 * ctx->capacity_words))
+                << "scratch " << i;
+        }
+    }
+}
+
+// While an error is recorded every routine is refused at once: nothing changes either.
+TEST(Refusals, AnErrorAlreadyRecordedLeavesEveryNumberAsItWas) {
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        NumberContext* ctx = mirsys(400, 10);
+        ctx->errors_as_codes = true;
+        Numbers n = make_numbers();
+        const std::vector<State> before = states_of(n, ctx->capacity_words);
+        ctx->error_code = error_out_of_space;
+        r.call(n);
+        EXPECT_EQ(ctx->error_code, error_out_of_space);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
+    }
+}
+
+}  // namespace
