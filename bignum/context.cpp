@@ -28,15 +28,12 @@ std::int64_t number_block_size(std::int64_t capacity) {
     return (bytes + align - 1) / align * align;
 }
 
-// Carves the scratch numbers from the scratch block: slots 0-1, 6-7, 8-9 and 10-11 are
-// double length, every other slot holds one single-length number.
+// Carves the scratch numbers from the scratch block (see scratch_first_slot).
 void carve_scratch_numbers(NumberContext* ctx) {
-    constexpr int first_slot[scratch_count] = {0,  2,  3,  4,  5,  6,  8,  10, 12, 13,
-                                               14, 15, 16, 17, 18, 19, 20, 21, 22};
     auto* block = static_cast<unsigned char*>(ctx->scratch_block);
     for (int i = 0; i < scratch_count; ++i) {
         auto* number = reinterpret_cast<BigNumBlock*>(
-            block + static_cast<std::size_t>(first_slot[i]) * ctx->bytes_per_number);
+            block + static_cast<std::size_t>(scratch_first_slot[i]) * ctx->bytes_per_number);
         number->header = 0;
         number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
         ctx->scratch[i] = number;

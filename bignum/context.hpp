@@ -13,8 +13,43 @@
 namespace bignum {
 
 inline constexpr int trace_slots = 24;
+
+// The scratch numbers: 19 working numbers carved from one zeroed block of 23 slots of one
+// number's size each. scratch_first_slot[i] is the first slot of number i; a number that
+// spans two slots is double length, with room for 2 * capacity_words words.
 inline constexpr int scratch_count = 19;
 inline constexpr int scratch_slot_count = 23;
+inline constexpr int scratch_first_slot[scratch_count + 1] = {
+    0, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, scratch_slot_count};
+
+constexpr bool is_double_length_scratch(int i) {
+    return scratch_first_slot[i + 1] - scratch_first_slot[i] == 2;
+}
+
+// The role of each scratch number in use (the others are part of the layout only). Two roles
+// share a number only where no call has both in use at once; the numbers marked "zero between
+// calls" are cleared by their routine before it returns.
+inline constexpr int scratch_denominator = 0;  // instr: a fraction's denominator
+inline constexpr int scratch_quotient = 1;     // trial_division: x div p
+inline constexpr int scratch_io_text = 5;      // cinstr: the text parsed in io_base
+inline constexpr int scratch_parsed = 6;       // instr: the text parsed (zero between calls)
+inline constexpr int scratch_product = 6;      // premult: a product that may not fit (zero
+                                               // between calls)
+inline constexpr int scratch_remainder = 7;    // divide: a remainder that is dropped (zero
+                                               // between calls)
+inline constexpr int scratch_converted = 7;    // cbase: the words rebuilt in the new word base
+                                               // (zero between calls)
+inline constexpr int scratch_one = 8;          // isprime: 1
+inline constexpr int scratch_x_minus_1 = 9;    // isprime: x - 1
+inline constexpr int scratch_odd_part = 10;    // isprime: d, odd, with x - 1 = 2^s * d
+inline constexpr int scratch_witness = 11;     // isprime: the round's power of its base
+
+static_assert(is_double_length_scratch(scratch_denominator) &&
+              is_double_length_scratch(scratch_io_text) &&
+              is_double_length_scratch(scratch_parsed) &&
+              is_double_length_scratch(scratch_product) &&
+              is_double_length_scratch(scratch_remainder) &&
+              is_double_length_scratch(scratch_converted));
 
 struct NumberContext {
     std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32

@@ -34,7 +34,7 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     int remainder_length = 0;
     if (z == x) {
         // The remainder is dropped: it goes to a double-length scratch number and is cleared.
-        std::uint32_t* remainder = current_context()->scratch[7]->magnitude;
+        std::uint32_t* remainder = current_context()->scratch[scratch_remainder]->magnitude;
         kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
                                   &quotient_length, remainder, &remainder_length);
         std::fill_n(remainder, remainder_length, 0u);

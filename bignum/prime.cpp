@@ -65,7 +65,7 @@ int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
     NumberContext* ctx = current_context();
     if (ctx->small_primes == nullptr) gprime(trial_division_limit);
     if (error_recorded()) return 0;
-    BigNum quotient = ctx->scratch[1];
+    BigNum quotient = ctx->scratch[scratch_quotient];
     for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {
         const std::int32_t remainder = subdiv(x, *p, quotient);
         if (error_recorded()) return 0;
@@ -135,10 +135,10 @@ int isprime(const BigNumBlock* x) {
 
     // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
     NumberContext* ctx = current_context();
-    BigNum one = ctx->scratch[8];
-    BigNum x_minus_1 = ctx->scratch[9];
-    BigNum d = ctx->scratch[10];
-    BigNum y = ctx->scratch[11];
+    BigNum one = ctx->scratch[scratch_one];
+    BigNum x_minus_1 = ctx->scratch[scratch_x_minus_1];
+    BigNum d = ctx->scratch[scratch_odd_part];
+    BigNum y = ctx->scratch[scratch_witness];
     set_to_int(1, one);
     subtract(x, one, x_minus_1);
     copy(x_minus_1, d);

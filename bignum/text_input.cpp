@@ -12,10 +12,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 wide_word;
 
-// The double-length scratch number instr parses into (premult's product, elsewhere: the two
-// are never in use at once).
-constexpr int parse_scratch = 6;
-
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
 int digit_value(unsigned char c, std::uint32_t base) {
     int value = -1;
@@ -154,7 +150,7 @@ int instr(BigNum x, const char* text) {
     }
     // The text is parsed into a scratch number (zero between calls) and x receives it only
     // when it is accepted: a refused text leaves x as it was.
-    BigNum target = ctx->scratch[parse_scratch];
+    BigNum target = ctx->scratch[scratch_parsed];
     assert(x != target && is_zero(target));
     if (!read_line(ctx, text)) return 0;
 
@@ -174,7 +170,7 @@ int instr(BigNum x, const char* text) {
     }
     // start <= length here: the character at `length` is a newline, NUL or the dropped "/".
 
-    BigNum denominator = ctx->scratch[0];
+    BigNum denominator = ctx->scratch[scratch_denominator];
     bool separator_met = false;
     int placed = 0;
     // Digits go straight into target's words, as putdig would put them one by one into a
@@ -260,7 +256,7 @@ int cinstr(BigNum x, const char* text) {
     set_digit_base(ctx->io_base);
     const std::uint32_t parse_word_base = ctx->word_base;
 
-    BigNum parsed = ctx->scratch[5];
+    BigNum parsed = ctx->scratch[scratch_io_text];
     ctx->overflow_check = false;
     const int length = instr(parsed, text);
     ctx->overflow_check = true;
@@ -305,7 +301,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     const std::uint64_t source_radix =
         source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
     const int room = ctx->capacity_words;
-    std::uint32_t* out = ctx->scratch[7]->magnitude;  // double length: room for both parts
+    std::uint32_t* out = ctx->scratch[scratch_converted]->magnitude;  // room for both parts
     std::fill_n(out, 2 * room, 0u);
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);

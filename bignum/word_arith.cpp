@@ -11,9 +11,6 @@ namespace bignum {
 
 namespace {
 
-// The double-length scratch number in which premult builds a product that may not fit.
-constexpr int premult_product_scratch = 6;
-
 // Compares the magnitudes a (la words) and b (lb words): -1, 0 or 1.
 int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb) {
     if (la != lb) return la < lb ? -1 : 1;
@@ -167,8 +164,7 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     // number and z is written only when it fits, so that a refusal leaves z as it was.
     const int most_words = lx + (magnitude < radix ? 1 : 2);
     const bool surely_fits = most_words <= ctx->capacity_words;
-    std::uint32_t* product =
-        surely_fits ? z->magnitude : ctx->scratch[premult_product_scratch]->magnitude;
+    std::uint32_t* product = surely_fits ? z->magnitude : ctx->scratch[scratch_product]->magnitude;
     std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, product, radix);
     int length = lx;
     while (carry != 0) {

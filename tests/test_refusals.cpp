@@ -173,7 +173,7 @@ TEST(Refusals, LeaveEveryNumberAsItWas) {
         EXPECT_EQ(ctx->error_code, r.error);
         EXPECT_EQ(ctx->trace_depth, 0);
         EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
-        for (int i : {6, 7}) {
+        for (int i : {scratch_parsed, scratch_product, scratch_remainder, scratch_converted}) {
             EXPECT_TRUE(storage_past_words_is_zero(ctx->scratch[i], 2 * ctx->capacity_words))
                 << "scratch " << i;
         }
