@@ -14,6 +14,7 @@ The program runs under the words of MQF_PROGRAM_WRAPPER when that is set.
 """
 
 import argparse
+import concurrent.futures
 import os
 import re
 import shlex
@@ -28,13 +29,29 @@ FLOWS = [
     ("multiply 198 digits", b"m\n" + b"7" * 198 + b"\n-" + b"3" * 198 + b"\n\n"),
     ("divide", b"d\n" + b"8" * 405 + b"\n-" + b"6" * 200 + b"\n\n"),
     ("gcd", b"g\n" + b"12" * 150 + b"\n" + b"36" * 100 + b"\n\n"),
-    # 10^59 + 19 is prime and below 2^220: the check runs all six of its rounds.
-    ("prime, every round", b"i\n1" + b"0" * 57 + b"19\n\n"),
+    # A prime below 2^220 with p - 1 divisible by 2^20: the check runs all six of its rounds,
+    # squaring in each.
+    ("prime, every round", b"i\n100000000000000000000000000000000000000000000000000081788929\n\n"),
     # 1000003 * 1000033: no factor below 1000, refused by the first round.
     ("composite past trial division", b"i\n1000036000099\n\n"),
     ("factorial 1776", b"f\n1776\n\n"),
     ("refused fraction", b"m\n1/2\n3\n"),
     ("refused text", b"a\n12x\n"),
+]
+
+# Reports some faulted run of a flow must end with: the flow, the end of the output before
+# the report, and the routines the report names. The record of a context that cannot be
+# allocated is reported from mirsys; memory that GMP cannot have, from the routine in
+# progress.
+REQUIRED_REPORTS = [
+    ("exit", b"", "mirsys,your program"),  # the start-up context
+    ("add", b"What is your choise? ", "mirsys,your program"),  # the operation's context
+    ("add", b"What is your choise? ", "mirvar,your program"),
+    ("multiply", b"Insert the second factor \n", "multiply,your program"),
+    ("divide", b"Insert the second number \n", "divide,your program"),
+    ("gcd", b"Insert the second value \n", "egcd,your program"),
+    ("prime, every round", b"verify primality \n", "powltr,isprime,your program"),
+    ("prime, every round", b"verify primality \n", "nres_modmult,isprime,your program"),
 ]
 
 REPORT = re.compile(
@@ -53,6 +70,12 @@ def run(program, data, **settings):
     environment.update(settings)
     return subprocess.run(command(program), input=data, capture_output=True,
                           env=environment, timeout=120)
+
+
+def report_routines(report):
+    """The routines a report names, failing one first, joined by commas."""
+    names = re.findall(rb"(?:from routine|called from) ([^\n]+)\n", report)
+    return ",".join(name.decode() for name in names)
 
 
 def check_faulted_run(name, setting, normal, outcome):
@@ -74,9 +97,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="calculator built with fault injection")
     parser.add_argument("--reference", required=True, help="the calculator as shipped")
+    parser.add_argument("--jobs", type=int, default=2, help="programs run at once (2)")
     arguments = parser.parse_args()
 
     failures = []
+    seen_reports = set()  # (flow, output before the report, routines named)
     total_runs = 0
     total_points = 0
     for name, data in FLOWS:
@@ -89,14 +114,26 @@ def main():
             continue
         requests = int(found.group(1))
         total_points += requests
-        for n in range(1, requests + 1):
-            for setting in (f"{n}", f"{n}+"):
-                outcome = run(arguments.program, data, MQF_FAIL_ALLOCATION=setting)
+        settings = [f"{n}{mode}" for n in range(1, requests + 1) for mode in ("", "+")]
+        with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
+            outcomes = pool.map(
+                lambda setting: run(arguments.program, data, MQF_FAIL_ALLOCATION=setting),
+                settings)
+            for setting, outcome in zip(settings, outcomes):
                 total_runs += 1
                 problem = check_faulted_run(name, setting, reference.stdout, outcome)
                 if problem is not None:
                     failures.append(problem)
+                    continue
+                start = REPORT.search(outcome.stdout).start()
+                seen_reports.add((name, outcome.stdout[:start],
+                                  report_routines(outcome.stdout[start:])))
         print(f"{name}: {requests} requests, {2 * requests} faulted runs")
+
+    for name, before, routines in REQUIRED_REPORTS:
+        if not any(flow == name and seen_before.endswith(before) and seen == routines
+                   for flow, seen_before, seen in seen_reports):
+            failures.append(f"{name}: no faulted run reports {routines} after {before!r}")
 
     for problem in failures[:10]:
         print(problem, file=sys.stderr)
