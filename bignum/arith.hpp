@@ -2,7 +2,13 @@
 //
 // Every routine refuses fraction operands (error 12) and results longer than capacity_words
 // (error 3) as its comment says, never leaves a negative zero, and keeps its operands'
-// values unless it says otherwise.
+// values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
+// number it was given as it was, bit for bit, storage past the words in use included.
+//
+// multiply, divide and egcd compute with GMP, whose storage comes from the kit's: when GMP
+// cannot have the memory it asks for, error 8 is reported from the routine in progress and
+// the process ends with exit status 0, in either error mode (GMP has no way back from a
+// failed allocation).
 #pragma once
 
 #include <cstdint>
