@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bignum/word_kernels.hpp"
@@ -60,6 +62,61 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
                 multiply_decimal_words_with(form, in_place.data(), length, k, in_place.data()),
                 expected_carry);
             EXPECT_EQ(in_place, expected);
+        }
+    }
+}
+
+// k^-1 mod 10^9 for k coprime to 10, by the extended Euclidean algorithm.
+std::uint64_t inverse_mod_radix(std::uint64_t k) {
+    std::int64_t r0 = static_cast<std::int64_t>(decimal_radix), r1 = static_cast<std::int64_t>(k);
+    std::int64_t t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const std::int64_t q = r0 / r1;
+        std::tie(r0, r1) = std::make_pair(r1, r0 - q * r1);
+        std::tie(t0, t1) = std::make_pair(t1, t0 - q * t1);
+    }
+    const auto radix = static_cast<std::int64_t>(decimal_radix);
+    return static_cast<std::uint64_t>((t0 % radix + radix) % radix);
+}
+
+// Words whose products with k land next to a multiple of 10^9, where a quotient taken in
+// double precision would be off first: a = -k^-1 and a = k^-1 mod 10^9 (products one below
+// and one above a multiple), and floor(m * 10^9 / k) and the word after it, for several m.
+TEST(DecimalWordKernels, ProductsNextToMultiplesOfTheRadix) {
+    const std::uint64_t multipliers[] = {3,         7,         1777,    999999,  (1u << 21) + 1,
+                                         4194301,   4194303,   4194302, 2097152, 1u << 22,
+                                         999999999, 2147483647};
+    const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
+    for (std::uint64_t k : multipliers) {
+        std::vector<std::uint32_t> a;
+        if (k % 2 != 0 && k % 5 != 0) {
+            const std::uint64_t inverse = inverse_mod_radix(k);
+            ASSERT_EQ(inverse * k % decimal_radix, 1u);
+            a.push_back(static_cast<std::uint32_t>(inverse));
+            a.push_back(static_cast<std::uint32_t>(decimal_radix - inverse));
+        }
+        for (std::uint64_t m : {std::uint64_t{1}, std::uint64_t{2}, k / 3 + 1, k - 1, k / 2 + 1}) {
+            const std::uint64_t word = m * decimal_radix / k;
+            if (word + 1 >= decimal_radix) continue;
+            a.push_back(static_cast<std::uint32_t>(word));
+            a.push_back(static_cast<std::uint32_t>(word + 1));
+        }
+        a.push_back(999999999u);
+        // Every word in every lane: the run is repeated at each offset of a 16-word window.
+        std::vector<std::uint32_t> words;
+        for (int shift = 0; shift < 8; ++shift) {
+            for (std::size_t i = 0; i < 16; ++i) words.push_back(a[(i + shift) % a.size()]);
+        }
+        std::vector<std::uint32_t> expected;
+        const std::uint64_t expected_carry = reference(words, k, expected);
+        for (WordKernel form : forms) {
+            if (!word_kernel_available(form)) continue;
+            SCOPED_TRACE(::testing::Message() << "k " << k << " form " << static_cast<int>(form));
+            std::vector<std::uint32_t> r(words.size());
+            EXPECT_EQ(multiply_decimal_words_with(form, words.data(),
+                                                  static_cast<int>(words.size()), k, r.data()),
+                      expected_carry);
+            EXPECT_EQ(r, expected);
         }
     }
 }
