@@ -110,12 +110,10 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
 
     if (ctx->word_base == 0) {
         ctx->bits_per_word = 32;
-        ctx->word_base_pow2 = 0;
     } else {
         int count = 0;
         for (std::uint32_t w = ctx->word_base; w > 1; w /= 2) ++count;
         ctx->bits_per_word = count;
-        ctx->word_base_pow2 = std::uint32_t{1} << count;
     }
 
     std::int64_t capacity;
@@ -131,9 +129,7 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     ctx->overflow_check = true;
     ctx->io_base = 10;
     ctx->error_code = 0;
-    ctx->radix_point_output = false;
     ctx->primality_rounds = default_primality_rounds;
-    ctx->montgomery_form = true;
     ctx->trace_printing = false;
     ctx->input_length = 0;
     ctx->small_primes = nullptr;
