@@ -145,6 +145,7 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     ctx->bytes_per_number = static_cast<std::int32_t>(block_size);
     ctx->scratch_block = kit_alloc(scratch_slot_count, ctx->bytes_per_number);
     ctx->modulus = nullptr;
+    ctx->converted_modulus = nullptr;
 
     ctx->reading_stream = false;
     ctx->writing_stream = false;

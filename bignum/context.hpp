@@ -12,6 +12,10 @@
 
 namespace bignum {
 
+namespace kernel {
+struct Modulus;  // a modulus in GMP's form, defined by the bridge
+}
+
 inline constexpr int trace_slots = 24;
 
 // The scratch numbers: 19 working numbers carved from one zeroed block of 23 slots of one
@@ -78,8 +82,10 @@ struct NumberContext {
     std::int32_t bytes_per_number;  // size of one number's storage block
     void* scratch_block;            // 23 zeroed slots of bytes_per_number
 
-    // Modular arithmetic state of the primality test's rounds.
+    // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
+    // same value in GMP's form, converted once per modulus.
     BigNum modulus;
+    kernel::Modulus* converted_modulus;
 
     // The context that was current before this one: keeps every context reachable until
     // the process ends, as nothing ever releases one.

@@ -3,12 +3,18 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <new>
 
 #include "context.hpp"
 #include "storage.hpp"
 #include "trace.hpp"
 
 namespace bignum::kernel {
+
+// Never cleared: it lives as long as the context that holds it, that is, to the end.
+struct Modulus {
+    mpz_t value;
+};
 
 namespace {
 
@@ -115,12 +121,6 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
     return high_length > 0 ? half + high_length : low_length;
 }
 
-// The modulus of the modular kernels, kept as a GMP integer between calls.
-Integer& modulus() {
-    static Integer value;
-    return value;
-}
-
 // out = operation(a, b) for an operation of GMP's shape (result, left, right).
 int apply(void (*operation)(mpz_ptr, mpz_srcptr, mpz_srcptr), const std::uint32_t* a, int la,
           const std::uint32_t* b, int lb, std::uint32_t* out) {
@@ -173,28 +173,39 @@ int bit_length(const std::uint32_t* a, int la) {
     return static_cast<int>(mpz_sizeinbase(x.get(), 2));
 }
 
-void set_modulus(const std::uint32_t* m, int lm) {
-    load(modulus().get(), m, lm, current_radix());
+Modulus* make_modulus() {
+    void* block = kit_alloc(1, sizeof(Modulus));
+    if (block == nullptr) return nullptr;
+    auto* modulus = new (block) Modulus;
+    mpz_init(modulus->value);
+    return modulus;
 }
 
-int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out) {
+void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
+    load(modulus->value, m, lm, current_radix());
+}
+
+int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
+              std::uint32_t* out) {
     const std::uint64_t radix = current_radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e, le, radix);
     mpz_set_ui(power.get(), base);
-    mpz_powm(power.get(), power.get(), exponent.get(), modulus().get());
+    mpz_powm(power.get(), power.get(), exponent.get(), m->value);
     return store(power.get(), out, radix);
 }
 
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out) {
-    return apply(
-        [](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
-            mpz_mul(result, x, y);
-            mpz_mod(result, result, modulus().get());
-        },
-        a, la, b, lb, out);
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_mul(x.get(), x.get(), y.get());
+    mpz_mod(x.get(), x.get(), m->value);
+    return store(x.get(), out, radix);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {
