@@ -113,6 +113,7 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
         kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
                           current_context()->converted_modulus, w->magnitude);
     set_integer_result(w, length, old_words, false);
+    assert(is_normalized(w));
 }
 
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
@@ -124,6 +125,7 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
                                             numerator_length(y), modulus, w->magnitude);
     set_integer_result(w, length, old_words, false);
+    assert(is_normalized(w));
 }
 
 int isprime(const BigNumBlock* x) {
