@@ -19,7 +19,11 @@ struct Modulus {
 namespace {
 
 // Words up to which the conversions work word by word; beyond, they split in halves so that
-// GMP's fast multiplication and division do the work.
+// GMP's fast multiplication and division do the work. Measured with kit_bench's
+// convert_decimal_words (one load and one store of decimal words; least CPU time of 9 runs,
+// 2 cores, GMP 6.2.1): at 45 words 8 -> 3.5 us, 16 -> 2.5, 32 -> 2.3, 48 -> 2.7, 64 -> 2.7,
+// 96 -> 2.7; at 556 words 8 -> 81 us, 16 -> 70, 32 -> 67, 48 -> 69, 64 -> 70, 96 -> 82.
+// multiply, divide and isprime at 405 digits move with it, within the noise from 16 to 64.
 constexpr int basecase_words = 32;
 
 // GMP's memory functions over the kit's storage. A request GMP cannot have ends the process
