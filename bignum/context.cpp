@@ -134,7 +134,7 @@ void set_digit_base(std::uint32_t base) {
 }
 
 void* kit_alloc(std::int32_t count, std::int32_t size) {
-    NumberContext* ctx = current;
+    const NumberContext* ctx = current;
     if (ctx != nullptr && ctx->error_code != 0) return nullptr;
     void* block = nullptr;
     if (count >= 0 && size >= 0) {

@@ -89,7 +89,7 @@ void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t rad
 }
 
 // Writes |value| as words; returns their count. The caller guarantees the room.
-int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
+int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
     if (mpz_sgn(value) == 0) return 0;
     if (is_whole_word_radix(radix)) {
         std::size_t count = 0;

@@ -62,7 +62,7 @@ void gprime(std::int32_t maxp) {
 int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     if (ctx->small_primes == nullptr) gprime(trial_division_limit);
     if (error_recorded()) return 0;
     BigNum quotient = ctx->scratch[scratch_quotient];
@@ -140,7 +140,7 @@ int isprime(const BigNumBlock* x) {
     if (verdict != 2) return verdict;
 
     // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     BigNum one = ctx->scratch[scratch_one];
     BigNum x_minus_1 = ctx->scratch[scratch_x_minus_1];
     BigNum d = ctx->scratch[scratch_odd_part];
