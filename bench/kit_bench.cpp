@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "bignum/gmp_bridge.hpp"
 #include "bignum/kit.hpp"
 
 namespace {
@@ -133,6 +135,24 @@ void premult_chain_to_1776_factorial(benchmark::State& state) {
     bignum::freenum(x);
 }
 BENCHMARK(premult_chain_to_1776_factorial);
+
+// The bridge's conversions of a decimal magnitude to GMP and back (one load, one store) at
+// the calculator's largest numbers: 45 words (mirsys(400, 10)) and 556 (mirsys(5000, 10)).
+// Every GMP-backed routine pays them; they set basecase_words in gmp_bridge.cpp.
+void convert_decimal_words(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    bignum::mirsys(9 * count, 10);
+    std::minstd_rand generator(13);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+    for (auto& word : words) word = generator() % 1000000000u;
+    words.back() = 123456789u;
+    std::vector<std::uint32_t> out(words.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
+    }
+}
+BENCHMARK(convert_decimal_words)->Arg(45)->Arg(556);
 
 // A 405-digit prime (two strong rounds) and a 405-digit composite with no factor below 1000
 // (the first round rejects it).

@@ -1,5 +1,6 @@
 #include "context.hpp"
 
+#include <algorithm>
 #include <new>
 
 #include "gmp_bridge.hpp"
@@ -40,6 +41,67 @@ void carve_scratch_numbers(NumberContext* ctx) {
     }
 }
 
+// A new zeroed record, made current, with mirsys entered under the program on its trace.
+// Without a record there is no trace to hold the error: it is reported as from mirsys.
+NumberContext* make_current_record() {
+    void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
+    if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
+    auto* ctx = new (record) NumberContext{};
+    ctx->previous = current;
+    current = ctx;
+    ctx->trace_depth = 0;
+    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
+    enter_routine(Routine::mirsys);
+    ctx->errors_as_codes = false;
+    return ctx;
+}
+
+// floor(log2(word_base)); 32 for word_base 0, standing for 2^32.
+std::int32_t bits_in_word(std::uint32_t word_base) {
+    if (word_base == 0) return 32;
+    std::int32_t count = 0;
+    for (std::uint32_t w = word_base; w > 1; w /= 2) ++count;
+    return count;
+}
+
+// Words for `digits` digits of the context's digit base, or for -digits bytes when digits
+// <= 0; at least 2.
+std::int64_t capacity_for(std::int32_t digits, const NumberContext* ctx) {
+    std::int64_t capacity;
+    if (digits > 0) {
+        capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
+    } else {
+        capacity =
+            (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) / ctx->bits_per_word;
+    }
+    return std::max<std::int64_t>(capacity, 2);
+}
+
+// The settings every context starts with, and its text buffer (error 8 when memory runs out).
+void set_starting_state(NumberContext* ctx) {
+    ctx->overflow_check = true;
+    ctx->io_base = 10;
+    ctx->error_code = 0;
+    ctx->primality_rounds = default_primality_rounds;
+    ctx->trace_printing = false;
+    ctx->input_length = 0;
+    ctx->small_primes = nullptr;
+    ctx->modulus = nullptr;
+    ctx->converted_modulus = nullptr;
+    ctx->io_buffer_size = io_buffer_default_size;
+    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
+    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
+}
+
+// Numbers of `capacity` words (2 * capacity + 1 below max_doubled_capacity) and the scratch
+// numbers (error 8 when memory runs out).
+void make_scratch_numbers(std::int64_t capacity, NumberContext* ctx) {
+    ctx->capacity_words = static_cast<std::int32_t>(capacity);
+    ctx->bytes_per_number = static_cast<std::int32_t>(number_block_size(capacity));
+    ctx->scratch_block = kit_alloc(scratch_slot_count, ctx->bytes_per_number);
+    if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
+}
+
 }  // namespace
 
 void set_digit_base(std::uint32_t base) {
@@ -72,7 +134,7 @@ void set_digit_base(std::uint32_t base) {
 }
 
 void* kit_alloc(std::int32_t count, std::int32_t size) {
-    NumberContext* ctx = current;
+    const NumberContext* ctx = current;
     if (ctx != nullptr && ctx->error_code != 0) return nullptr;
     void* block = nullptr;
     if (count >= 0 && size >= 0) {
@@ -90,71 +152,23 @@ void kit_free(void* block) {
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     // GMP's integers take their storage where the kit's numbers do, from the first context on.
     kernel::use_kit_storage();
-    // Without a record there is no trace to hold the error: it is reported as from mirsys.
-    void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
-    if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
-    auto* ctx = new (record) NumberContext{};
-    ctx->previous = current;
-    current = ctx;
-
-    ctx->trace_depth = 0;
-    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
-    enter_routine(Routine::mirsys);
-    ctx->errors_as_codes = false;
-
+    NumberContext* ctx = make_current_record();
     if (base == 1 || base > 0x80000000u) {
         report_error(error_illegal_base);
         return ctx;  // not reached: errors are reported while the context is built
     }
     set_digit_base(base);
-
-    if (ctx->word_base == 0) {
-        ctx->bits_per_word = 32;
-        ctx->word_base_pow2 = 0;
-    } else {
-        int count = 0;
-        for (std::uint32_t w = ctx->word_base; w > 1; w /= 2) ++count;
-        ctx->bits_per_word = count;
-        ctx->word_base_pow2 = std::uint32_t{1} << count;
-    }
-
-    std::int64_t capacity;
-    if (digits > 0) {
-        capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
-    } else {
-        capacity =
-            (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) / ctx->bits_per_word;
-    }
-    if (capacity < 2) capacity = 2;
-    const std::int64_t block_size = number_block_size(capacity);
-
-    ctx->overflow_check = true;
-    ctx->io_base = 10;
-    ctx->error_code = 0;
-    ctx->radix_point_output = false;
-    ctx->primality_rounds = default_primality_rounds;
-    ctx->montgomery_form = true;
-    ctx->trace_printing = false;
-    ctx->input_length = 0;
-    ctx->small_primes = nullptr;
-    ctx->io_buffer_size = io_buffer_default_size;
-    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
-    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
-
+    ctx->bits_per_word = bits_in_word(ctx->word_base);
+    const std::int64_t capacity = capacity_for(digits, ctx);
+    set_starting_state(ctx);
     if (2 * capacity + 1 > max_doubled_capacity) {
         report_error(error_numbers_too_big);
         return ctx;
     }
-    ctx->capacity_words = static_cast<std::int32_t>(capacity);
-    ctx->bytes_per_number = static_cast<std::int32_t>(block_size);
-    ctx->scratch_block = kit_alloc(scratch_slot_count, ctx->bytes_per_number);
-    ctx->modulus = nullptr;
-
+    make_scratch_numbers(capacity, ctx);
     ctx->reading_stream = false;
     ctx->writing_stream = false;
     ctx->active = true;
-    if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
-
     leave_routine();
     return ctx;
 }

@@ -12,6 +12,10 @@
 
 namespace bignum {
 
+namespace kernel {
+struct Modulus;  // a modulus in GMP's form, defined by the bridge
+}
+
 inline constexpr int trace_slots = 24;
 
 // The scratch numbers: 19 working numbers carved from one zeroed block of 23 slots of one
@@ -56,7 +60,6 @@ struct NumberContext {
     std::uint32_t digit_base;         // base in which numbers are written and parsed
     std::int32_t digits_per_word;     // digit_base digits held by one word
     std::int32_t bits_per_word;       // floor(log2(word_base)); 32 when word_base is 0
-    std::uint32_t word_base_pow2;     // 2^bits_per_word, 0 when word_base is 0
     std::int32_t capacity_words;      // most magnitude words a number may have
     std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
     std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
@@ -72,18 +75,17 @@ struct NumberContext {
     bool errors_as_codes;     // record errors in error_code instead of reporting them
     std::int32_t error_code;  // while non-zero every traced routine returns at once
     std::int32_t primality_rounds;
-    std::uint32_t io_base;  // base of the converting text routines
-    bool radix_point_output;
+    std::uint32_t io_base;          // base of the converting text routines
     bool trace_printing;            // every routine entry writes a trace line
     std::int32_t input_length;      // length of the text while instr works; 0 between calls
     std::int32_t* small_primes;     // zero-terminated, built on first use by trial division
     std::int32_t bytes_per_number;  // size of one number's storage block
     void* scratch_block;            // 23 zeroed slots of bytes_per_number
 
-    // Modular arithmetic state of the primality test's rounds.
+    // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
+    // same value in GMP's form, converted once per modulus.
     BigNum modulus;
-    std::uint32_t modulus_inverse_word;
-    bool montgomery_form;
+    kernel::Modulus* converted_modulus;
 
     // The context that was current before this one: keeps every context reachable until
     // the process ends, as nothing ever releases one.

@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <new>
 
 #include "context.hpp"
 #include "storage.hpp"
@@ -10,10 +11,19 @@
 
 namespace bignum::kernel {
 
+// Never cleared: it lives as long as the context that holds it, that is, to the end.
+struct Modulus {
+    mpz_t value;
+};
+
 namespace {
 
 // Words up to which the conversions work word by word; beyond, they split in halves so that
-// GMP's fast multiplication and division do the work.
+// GMP's fast multiplication and division do the work. Measured with kit_bench's
+// convert_decimal_words (one load and one store of decimal words; least CPU time of 9 runs,
+// 2 cores, GMP 6.2.1): at 45 words 8 -> 3.5 us, 16 -> 2.5, 32 -> 2.3, 48 -> 2.7, 64 -> 2.7,
+// 96 -> 2.7; at 556 words 8 -> 81 us, 16 -> 70, 32 -> 67, 48 -> 69, 64 -> 70, 96 -> 82.
+// multiply, divide and isprime at 405 digits move with it, within the noise from 16 to 64.
 constexpr int basecase_words = 32;
 
 // GMP's memory functions over the kit's storage. A request GMP cannot have ends the process
@@ -79,7 +89,7 @@ void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t rad
 }
 
 // Writes |value| as words; returns their count. The caller guarantees the room.
-int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
+int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
     if (mpz_sgn(value) == 0) return 0;
     if (is_whole_word_radix(radix)) {
         std::size_t count = 0;
@@ -113,12 +123,6 @@ int store(mpz_ptr value, std::uint32_t* words, std::uint64_t radix) {
     std::fill(words + low_length, words + half, 0u);
     const int high_length = store(high.get(), words + half, radix);
     return high_length > 0 ? half + high_length : low_length;
-}
-
-// The modulus of the modular kernels, kept as a GMP integer between calls.
-Integer& modulus() {
-    static Integer value;
-    return value;
 }
 
 // out = operation(a, b) for an operation of GMP's shape (result, left, right).
@@ -173,28 +177,39 @@ int bit_length(const std::uint32_t* a, int la) {
     return static_cast<int>(mpz_sizeinbase(x.get(), 2));
 }
 
-void set_modulus(const std::uint32_t* m, int lm) {
-    load(modulus().get(), m, lm, current_radix());
+Modulus* make_modulus() {
+    void* block = kit_alloc(1, sizeof(Modulus));
+    if (block == nullptr) return nullptr;
+    auto* modulus = new (block) Modulus;
+    mpz_init(modulus->value);
+    return modulus;
 }
 
-int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out) {
+void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
+    load(modulus->value, m, lm, current_radix());
+}
+
+int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
+              std::uint32_t* out) {
     const std::uint64_t radix = current_radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e, le, radix);
     mpz_set_ui(power.get(), base);
-    mpz_powm(power.get(), power.get(), exponent.get(), modulus().get());
+    mpz_powm(power.get(), power.get(), exponent.get(), m->value);
     return store(power.get(), out, radix);
 }
 
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out) {
-    return apply(
-        [](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
-            mpz_mul(result, x, y);
-            mpz_mod(result, result, modulus().get());
-        },
-        a, la, b, lb, out);
+    const std::uint64_t radix = current_radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a, la, radix);
+    load(y.get(), b, lb, radix);
+    mpz_mul(x.get(), x.get(), y.get());
+    mpz_mod(x.get(), x.get(), m->value);
+    return store(x.get(), out, radix);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

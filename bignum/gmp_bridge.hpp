@@ -32,14 +32,24 @@ int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int l
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(const std::uint32_t* a, int la);
 
-// Sets the modulus m (m > 1) of the modular kernels below, until the next call.
-void set_modulus(const std::uint32_t* m, int lm);
+// A modulus of the modular kernels below, held in GMP's form. Each context owns one
+// (NumberContext::converted_modulus); only this file sees inside.
+struct Modulus;
 
-// out = base ^ e mod m, for the modulus m; out has room for lm words. Returns its length.
-int power_mod(std::uint32_t base, const std::uint32_t* e, int le, std::uint32_t* out);
+// make_modulus(): a new modulus, zero until set_modulus fills it. Its block comes from the
+// kit's storage and is never released, as the context holding it is not; none, with error 8
+// raised from the routine in progress, when memory runs out.
+Modulus* make_modulus();
+
+// set_modulus(m, lm, modulus): modulus = m, for m > 1. Cost: one conversion of m.
+void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus);
+
+// out = base ^ e mod m, for the modulus m; out has room for m's words. Returns its length.
+int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
+              std::uint32_t* out);
 
 // out = a * b mod m, for the modulus m and a, b below it. Returns out's length.
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out);
 
 // Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.

@@ -12,7 +12,7 @@ namespace bignum {
 BigNum mirvar(std::int32_t initial) {
     TracedCall call(Routine::mirvar);
     if (!call) return nullptr;
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     if (!ctx->active) {
         report_error(error_not_initialised);
         return nullptr;

@@ -24,7 +24,6 @@ struct BigNumBlock {
 using BigNum = BigNumBlock*;
 
 inline constexpr std::uint32_t sign_bit = 0x80000000u;
-inline constexpr int max_numerator_words = 0xFFFF;
 
 inline int numerator_length(const BigNumBlock* x) {
     return static_cast<int>(x->header & 0xFFFFu);

@@ -62,7 +62,7 @@ void gprime(std::int32_t maxp) {
 int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     if (ctx->small_primes == nullptr) gprime(trial_division_limit);
     if (error_recorded()) return 0;
     BigNum quotient = ctx->scratch[scratch_quotient];
@@ -91,11 +91,12 @@ void prepare_monty(const BigNumBlock* m) {
     }
     if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
     if (ctx->modulus == nullptr) return;
-    // The rounds of one check pass the same modulus: it is converted once. (The bridge keeps
-    // one modulus for the process; no older context is ever current again to need another.)
+    if (ctx->converted_modulus == nullptr) ctx->converted_modulus = kernel::make_modulus();
+    if (ctx->converted_modulus == nullptr) return;
+    // The rounds of one check pass the same modulus: it is converted once.
     if (compare(m, ctx->modulus) == 0) return;
     copy(m, ctx->modulus);
-    kernel::set_modulus(m->magnitude, numerator_length(m));
+    kernel::set_modulus(m->magnitude, numerator_length(m), ctx->converted_modulus);
 }
 
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w) {
@@ -108,18 +109,23 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     prepare_monty(m);
     if (error_recorded()) return;
     const int old_words = words_in_use(w);
-    const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude,
-                                         numerator_length(e), w->magnitude);
+    const int length =
+        kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
+                          current_context()->converted_modulus, w->magnitude);
     set_integer_result(w, length, old_words, false);
+    assert(is_normalized(w));
 }
 
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
+    const kernel::Modulus* modulus = current_context()->converted_modulus;
+    assert(modulus != nullptr);  // set by prepare_monty
     const int old_words = words_in_use(w);
     const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
-                                            numerator_length(y), w->magnitude);
+                                            numerator_length(y), modulus, w->magnitude);
     set_integer_result(w, length, old_words, false);
+    assert(is_normalized(w));
 }
 
 int isprime(const BigNumBlock* x) {
@@ -134,7 +140,7 @@ int isprime(const BigNumBlock* x) {
     if (verdict != 2) return verdict;
 
     // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     BigNum one = ctx->scratch[scratch_one];
     BigNum x_minus_1 = ctx->scratch[scratch_x_minus_1];
     BigNum d = ctx->scratch[scratch_odd_part];

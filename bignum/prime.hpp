@@ -28,14 +28,19 @@ int isprime(const BigNumBlock* x);
 // The rounds isprime makes for a number of `bits` binary digits.
 int primality_round_count(int bits, int rounds);
 
-// prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic.
+// prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic:
+// ctx->modulus and, converted for GMP, ctx->converted_modulus, both made on first use. A
+// value equal to the last one is not converted again. Refuses a fraction, a negative m, 0
+// and 1 (19); error 8 when memory runs out. m is only read.
 void prepare_monty(const BigNumBlock* m);
 
 // powltr(a, e, m, w): w = a ^ e mod m for a machine integer a >= 0 and e >= 0; m becomes the
-// context's modulus. w may be e.
+// context's modulus. Refuses a < 0 and a negative or fraction e (7), then an m that
+// prepare_monty refuses (19). w may be e. Cost: GMP's modular powering.
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w);
 
-// nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it.
+// nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it; after
+// prepare_monty or powltr. Any of x, y and w may be the same number.
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w);
 
 }  // namespace bignum

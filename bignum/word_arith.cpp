@@ -31,7 +31,42 @@ bool sum_carries(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
     return carry != 0;
 }
 
-// z = x + (negate_y ? -y : y), traced as `id`.
+// r = a + b for magnitudes a (la words) and b (lb words) in `radix`; r has room for
+// max(la, lb) + 1 words and may share storage with a or b. Returns the sum's length.
+int add_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                   std::uint64_t radix, std::uint32_t* r) {
+    const int longer = std::max(la, lb);
+    std::uint64_t carry = 0;
+    for (int i = 0; i < longer; ++i) {  // reads a[i] and b[i] before writing r[i]
+        std::uint64_t s = (i < la ? a[i] : 0u) + std::uint64_t{i < lb ? b[i] : 0u} + carry;
+        carry = s >= radix ? 1 : 0;
+        if (carry) s -= radix;
+        r[i] = static_cast<std::uint32_t>(s);
+    }
+    if (carry == 0) return longer;
+    r[longer] = 1;
+    return longer + 1;
+}
+
+// r = a - b for magnitudes a (la words) above b (lb words) in `radix`; r has room for la
+// words and may share storage with a or b. Returns the difference's length, without leading
+// zero words.
+int subtract_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                        std::uint64_t radix, std::uint32_t* r) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < la; ++i) {  // reads a[i] and b[i] before writing r[i]
+        const std::uint64_t subtrahend = (i < lb ? b[i] : 0u) + borrow;
+        const std::uint64_t word = a[i];
+        borrow = word < subtrahend ? 1 : 0;
+        r[i] = static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend);
+    }
+    int length = la;
+    while (length > 0 && r[length - 1] == 0) --length;
+    return length;
+}
+
+// z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
+// of more than capacity_words words (3). Any of x, y and z may be the same number.
 void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
     TracedCall call(id);
     if (!call) return;
@@ -48,8 +83,6 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     const std::uint32_t* a = x->magnitude;
     const std::uint32_t* b = y->magnitude;
     const int old_words = words_in_use(z);
-    std::uint32_t* r = z->magnitude;
-
     int length;
     bool negative;
     if (x_negative == y_negative) {
@@ -60,41 +93,21 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
             report_error(error_overflow);
             return;
         }
-        std::uint64_t carry = 0;
-        for (int i = 0; i < longer; ++i) {  // reads a[i] and b[i] before writing r[i]
-            std::uint64_t s = (i < lx ? a[i] : 0u) + std::uint64_t{i < ly ? b[i] : 0u} + carry;
-            carry = s >= radix ? 1 : 0;
-            if (carry) s -= radix;
-            r[i] = static_cast<std::uint32_t>(s);
-        }
-        length = longer;
-        if (carry) r[length++] = 1;
+        length = add_magnitudes(a, lx, b, ly, radix, z->magnitude);
         negative = x_negative;
     } else {
         // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
         const int order = compare_magnitudes(a, lx, b, ly);
+        // x + y = 0 when |x| = |y|
         if (order == 0) {
-            std::fill_n(r, old_words, 0u);
-            z->header = 0;
+            set_integer_result(z, 0, old_words, false);
             return;
         }
-        const std::uint32_t* big = order > 0 ? a : b;
-        const std::uint32_t* small = order > 0 ? b : a;
-        const int lbig = order > 0 ? lx : ly;
-        const int lsmall = order > 0 ? ly : lx;
+        length = order > 0 ? subtract_magnitudes(a, lx, b, ly, radix, z->magnitude)
+                           : subtract_magnitudes(b, ly, a, lx, radix, z->magnitude);
         negative = order > 0 ? x_negative : y_negative;
-        std::uint64_t borrow = 0;
-        for (int i = 0; i < lbig; ++i) {
-            const std::uint64_t subtrahend = (i < lsmall ? small[i] : 0u) + borrow;
-            const std::uint64_t word = big[i];
-            borrow = word < subtrahend ? 1 : 0;
-            r[i] = static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend);
-        }
-        length = lbig;
-        while (length > 0 && r[length - 1] == 0) --length;
     }
-    if (old_words > length) std::fill(r + length, r + old_words, 0u);
-    set_integer_length(z, length, negative);
+    set_integer_result(z, length, old_words, negative);
     assert(is_normalized(z));
 }
 

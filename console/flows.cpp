@@ -12,31 +12,42 @@ namespace console {
 namespace {
 
 using bignum::BigNum;
+using bignum::BigNumBlock;
 
 struct TwoOperandOperation {
     char choice;
     const char* first_prompt;
     const char* second_prompt;
-    void (*operate)(BigNum first, BigNum second, BigNum answer);
+    void (*operate)(BigNum first, const BigNumBlock* second, BigNum answer);
     const char* label;
 };
 
 constexpr TwoOperandOperation two_operand_operations[] = {
     {'a', "Insert the first addendum \n", "Insert the second addendum \n",
-     [](BigNum first, BigNum second, BigNum answer) { bignum::add(first, second, answer); },
+     [](BigNum first, const BigNumBlock* second, BigNum answer) {
+         bignum::add(first, second, answer);
+     },
      "The result is: "},
     {'s', "Insert the first number \n", "Insert the second number \n",
-     [](BigNum first, BigNum second, BigNum answer) { bignum::subtract(first, second, answer); },
+     [](BigNum first, const BigNumBlock* second, BigNum answer) {
+         bignum::subtract(first, second, answer);
+     },
      "The result is: "},
     {'m', "Insert the first factor \n", "Insert the second factor \n",
-     [](BigNum first, BigNum second, BigNum answer) { bignum::multiply(first, second, answer); },
+     [](BigNum first, const BigNumBlock* second, BigNum answer) {
+         bignum::multiply(first, second, answer);
+     },
      "The result is: "},
     // The remainder is left in the first operand, which is released unprinted.
     {'d', "Insert the first number \n", "Insert the second number \n",
-     [](BigNum first, BigNum second, BigNum answer) { bignum::divide(first, second, answer); },
+     [](BigNum first, const BigNumBlock* second, BigNum answer) {
+         bignum::divide(first, second, answer);
+     },
      "The result is: "},
     {'g', "Insert the first value \n", "Insert the second value \n",
-     [](BigNum first, BigNum second, BigNum answer) { bignum::egcd(first, second, answer); },
+     [](BigNum first, const BigNumBlock* second, BigNum answer) {
+         bignum::egcd(first, second, answer);
+     },
      "The Greatest Common Divisor is: "},
 };
 

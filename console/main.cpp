@@ -1,13 +1,11 @@
 // Entry point of the calculator.
 #include <cstdlib>
 
-#include "bignum/context.hpp"
 #include "console/run.hpp"
 
-// The first context, made before the run starts; `result` is made under it.
-[[maybe_unused]] bignum::NumberContext* const startup_context = bignum::mirsys(150, 0x80000000u);
-
 int main() {
+    // First, so that a lost line of any report, the start-up's included, is noticed.
     std::atexit(console::check_output_at_exit);
+    console::start_up();
     return console::run();
 }

@@ -59,6 +59,10 @@ void closing() {
     std::getc(stdin);  // any character; none when the input has ended
 }
 
+void start_up() {
+    bignum::mirsys(150, 0x80000000u);
+}
+
 int run() {
     result = bignum::mirvar(0);
     std::fputs(banner, stdout);

@@ -8,7 +8,12 @@ namespace console {
 // Receives the two-operand operations' answers; made before the banner, never released.
 extern bignum::BigNum result;
 
-// Runs the calculator on standard input and output. Returns the exit status, 0.
+// Makes the start-up context, mirsys(150, 2^31), under which run() makes `result`. Called
+// once, before run() and before anything is printed; error 8 when memory runs out.
+void start_up();
+
+// Runs the calculator on standard input and output, after start_up(). Returns the exit
+// status, 0.
 int run();
 
 // The closing after a completed operation: a prompt and one character read.

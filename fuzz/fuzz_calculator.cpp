@@ -1,7 +1,7 @@
 // Fuzz target: the whole calculator run with arbitrary bytes as its standard input.
 //
-// Each input runs in a forked child, as the program runs: the start-up context made as the
-// entry point makes it, then console::run() with standard input read from the bytes and
+// Each input runs in a forked child, as the program runs: console::start_up(), as the entry
+// point calls it, then console::run() with standard input read from the bytes and
 // standard output thrown away. The program ends with exit status 0 on every path, the error
 // reports included, so any other status, a signal or the time limit stops the run with a trap.
 //
@@ -19,7 +19,6 @@
 #include <cstring>
 #include <span>
 
-#include "bignum/context.hpp"
 #include "console/run.hpp"
 #include "coverage_counters.hpp"
 
@@ -67,7 +66,7 @@ void redirect_child_streams(const std::uint8_t* data, std::size_t size) {
     alarm(child_time_limit_seconds);
     redirect_child_streams(data, size);
     on_exit(finish_child, nullptr);
-    bignum::mirsys(150, 0x80000000u);  // the start-up context, as the entry point makes it
+    console::start_up();  // as the entry point starts
     std::exit(console::run());
 }
 

@@ -56,7 +56,6 @@ TEST(Mirsys, DerivesWordFormatAndCapacity) {
         EXPECT_EQ(ctx->digit_base, c.base);
         EXPECT_EQ(ctx->digits_per_word, c.digits_per_word);
         EXPECT_EQ(ctx->bits_per_word, c.bits_per_word);
-        EXPECT_EQ(ctx->word_base_pow2, c.bits_per_word == 32 ? 0u : 1u << c.bits_per_word);
         EXPECT_EQ(ctx->capacity_words, c.capacity_words);
         EXPECT_EQ(ctx->trace_depth, 0);
         EXPECT_TRUE(ctx->active);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -236,12 +240,30 @@ std::vector<std::string> python_oracle(const std::string& requests) {
         "        print(q, a - b * q)\n";
     char path[] = "/tmp/mqf-oracle-XXXXXX";
     const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
+    if (fd < 0) {
+        ADD_FAILURE() << "mkstemp " << path << ": " << std::strerror(errno);
+        return {};
+    }
     std::FILE* file = fdopen(fd, "w");
-    std::fputs(requests.c_str(), file);
-    std::fclose(file);
-    const std::string command = std::string("python3 -c \"") + script + "\" < " + path;
+    if (file == nullptr) {
+        ADD_FAILURE() << "fdopen " << path << ": " << std::strerror(errno);
+        close(fd);
+        std::remove(path);
+        return {};
+    }
+    const bool stored = std::fputs(requests.c_str(), file) >= 0;
+    if (std::fclose(file) != 0 || !stored) {
+        ADD_FAILURE() << "writing " << path << ": " << std::strerror(errno);
+        std::remove(path);
+        return {};
+    }
+    const std::string command = std::string("'" MQF_PYTHON "' -c \"") + script + "\" < " + path;
     std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "popen " << command << ": " << std::strerror(errno);
+        std::remove(path);
+        return {};
+    }
     std::vector<std::string> answers;
     std::string line;
     for (int c; (c = std::fgetc(pipe)) != EOF;) {
@@ -252,8 +274,9 @@ std::vector<std::string> python_oracle(const std::string& requests) {
             line += static_cast<char>(c);
         }
     }
-    pclose(pipe);
+    const int status = pclose(pipe);
     std::remove(path);
+    if (status != 0) ADD_FAILURE() << MQF_PYTHON " ended with status " << status;
     return answers;
 }
 

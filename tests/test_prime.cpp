@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bignum/kit.hpp"
+#include "bignum/storage.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
@@ -141,6 +142,66 @@ TEST_F(PrimeTest, PositiveFractionsAreRefusedByTrialDivision) {
         EXPECT_EQ(ctx->error_code, std::string(text) == "-0/2" ? 0 : error_fraction_operand)
             << text;
     }
+}
+
+// Each modulus replaces the last, whether or not it has the same length; a context's first
+// one is converted afresh. Values from python's pow(a, e, m).
+TEST_F(PrimeTest, PowersAndProductsFollowTheLatestModulus) {
+    struct Case {
+        std::int32_t a;
+        const char* e;
+        const char* m;
+        const char* power;   // a^e mod m
+        const char* square;  // power^2 mod m
+    };
+    const Case cases[] = {
+        {2, "10", "1001", "23", "529"},
+        // The same length, another value.
+        {2, "10", "1003", "21", "441"},
+        {3, "1000000", "1000000007", "64935414", "961835147"},
+        {5, "170141183460469231731687303715884105726", "170141183460469231731687303715884105727",
+         "1", "1"},
+        {7, "1000000000000000000000000000003", "1000000000000000000000000000000000000000000009",
+         "456137492619034323101276475685142383210557093",
+         "1019591839938649329174332241222594081697405"},
+        // Back to the first.
+        {2, "10", "1001", "23", "529"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            NumberContext* first = ctx;
+            make_context(400);
+            EXPECT_EQ(ctx->converted_modulus, nullptr);
+            EXPECT_NE(first->converted_modulus, nullptr);
+        }
+        BigNum w = mirvar(0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "pass " << pass << ": " << c.a << "^" << c.e << " mod " << c.m);
+            BigNum m = parse(c.m);
+            powltr(c.a, parse(c.e), m, w);
+            EXPECT_EQ(testing_support::written(w), c.power);
+            EXPECT_EQ(testing_support::written(ctx->modulus), c.m);
+            nres_modmult(w, w, w);
+            EXPECT_EQ(testing_support::written(w), c.square);
+            EXPECT_EQ(ctx->error_code, 0);
+            EXPECT_EQ(ctx->trace_depth, 0);
+        }
+    }
+}
+
+// The rounds of one check pass the same modulus: only a new value is converted.
+TEST_F(PrimeTest, ARepeatedModulusIsNotConvertedAgain) {
+    BigNum m = parse(prime_405_digits);
+    BigNum same = parse(prime_405_digits);
+    BigNum other = parse(composite_405_digits);
+    prepare_monty(m);
+    const unsigned long before = storage_requests();
+    prepare_monty(same);
+    EXPECT_EQ(storage_requests(), before);
+    prepare_monty(other);
+    EXPECT_GT(storage_requests(), before);
+    EXPECT_EQ(ctx->error_code, 0);
 }
 
 TEST(PrimalityRounds, FallWithTheBitLength) {
