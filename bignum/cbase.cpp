@@ -40,6 +40,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     const NumberContext* ctx = current_context();
     if (source_word_base == ctx->word_base) {
         copy(source, destination);
+        assert(is_normalized(destination));
         return;
     }
     TracedCall call(Routine::cbase);
@@ -73,6 +74,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     }
     std::fill_n(out, numerator + denominator, 0u);
     set_header(destination, numerator, denominator, is_negative(source));
+    assert(is_normalized(destination));
 }
 
 }  // namespace bignum

@@ -79,6 +79,7 @@ void putdig(int n, BigNum x, int p) {
     if (q >= length) length = q + 1;
     set_header(x, length, 0, is_negative(x));
     strip_leading_zero_words(x);
+    assert(is_normalized(x));
 }
 
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
@@ -100,6 +101,7 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     // 0 / d = 0; n / 1 = n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
+        assert(is_normalized(result));
         return;
     }
     const bool negative = is_negative(numerator);
@@ -110,6 +112,7 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     std::copy_n(denominator->magnitude, denominator_words, result->magnitude + numerator_words);
     if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
     set_header(result, numerator_words, denominator_words, negative);
+    assert(is_normalized(result));
 }
 
 int instr(BigNum x, const char* text) {
