@@ -232,13 +232,15 @@ int cinstr(BigNum x, const char* text) {
     if (!call) return 0;
     NumberContext* ctx = current_context();
     const std::uint32_t digit_base = ctx->digit_base;
+    const bool overflow_check = ctx->overflow_check;
     set_digit_base(ctx->io_base);
     const std::uint32_t parse_word_base = ctx->word_base;
 
+    // Parts up to twice the capacity are parsed; the test of the parts below refuses them.
     BigNum parsed = ctx->scratch[scratch_io_text];
     ctx->overflow_check = false;
     const int length = instr(parsed, text);
-    ctx->overflow_check = true;
+    ctx->overflow_check = overflow_check;
     if (error_recorded()) {
         set_digit_base(digit_base);
         return 0;

@@ -150,6 +150,31 @@ TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
     }
 }
 
+// cinstr parses with overflow checking off and then puts the flag back as it found it, on
+// every way out: accepted, refused by instr, refused by the test of the parts.
+TEST_F(TextInputTest, OverflowCheckIsLeftAsItWas) {
+    const std::string texts[] = {"12", "-3/4", "12x", "5/0", "1" + zeros(405), nines(811)};
+    BigNum x = mirvar(0);
+    for (const bool before : {true, false}) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE("overflow_check " + std::to_string(before) + ", text \"" +
+                         text.substr(0, 20) + "\"");
+            ctx->overflow_check = before;
+            ctx->error_code = 0;
+            cinstr(x, text.c_str());
+            EXPECT_EQ(ctx->overflow_check, before);
+            const std::string line = text + "\n";
+            std::FILE* stream = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+            ctx->error_code = 0;
+            cinnum(x, stream);
+            std::fclose(stream);
+            EXPECT_EQ(ctx->overflow_check, before);
+        }
+    }
+    ctx->error_code = 0;
+    ctx->overflow_check = true;
+}
+
 struct ErrorCase {
     std::string line;  // the line on standard input, newline included
     std::string trace;
