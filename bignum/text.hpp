@@ -45,13 +45,15 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 // word_base; a plain copy, untraced, when the two word bases are equal.
 void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination);
 
-// otnum(x, stream): writes x and a newline to `stream`. Returns the characters written
-// before the newline.
-int otnum(BigNum x, std::FILE* stream);
+// otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
+// 256 (1), then a context not completely built (18). Returns the characters written before
+// the newline; 0 after an error.
+int otnum(const BigNumBlock* x, std::FILE* stream);
 
-// otstr(x, text): writes x (to `text`, which needs io_buffer_size + 1 characters, or to the
-// output stream when `text` is none). x is left as it was. Returns as otnum.
-int otstr(BigNum x, char* text);
+// otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
+// characters. Refuses as otnum does, and then digits beyond io_buffer (17, `text` left as it
+// was). Returns as otnum.
+int otstr(const BigNumBlock* x, char* text);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words).
 int digit_at(const BigNumBlock* x, int p);
