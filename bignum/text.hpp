@@ -17,12 +17,12 @@ namespace bignum {
 // the text taken.
 int cinnum(BigNum x, std::FILE* stream);
 
-// cinstr(x, text): parses one line (from `text`, or from the input stream when `text` is
-// none) in io_base and stores it in x. Refuses, in this order: a line of io_buffer_size
-// characters or more (17), a character that is not a digit (5), a digit run longer than
-// twice the capacity (3, from putdig), a zero denominator (13, from fpack), and a numerator
-// or denominator longer than capacity_words, or both together longer (3). x is changed only
-// when the text is accepted.
+// cinstr(x, text): parses one line of `text` (an empty line when `text` is none) in io_base
+// and stores it in x. Refuses, in this order: a line of io_buffer_size characters or more
+// (17), a character that is not a digit (5), a digit run longer than twice the capacity (3,
+// from putdig), a zero denominator (13, from fpack), and a numerator or denominator longer
+// than capacity_words, or both together longer (3). x is changed only when the text is
+// accepted. The context's overflow_check is left as it was.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of
@@ -41,17 +41,21 @@ void putdig(int n, BigNum x, int p);
 // result may be the numerator.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
-// cbase(source, source_word_base, destination): destination = source rebuilt in the current
-// word_base; a plain copy, untraced, when the two word bases are equal.
+// cbase(source, source_word_base, destination) (in cbase.cpp): destination = source rebuilt
+// in the current word_base; a plain copy, untraced, when the two word bases are equal. Error
+// 3, destination left as it was, when the result needs more than capacity_words. source and
+// destination may be the same number.
 void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination);
 
-// otnum(x, stream): writes x and a newline to `stream`. Returns the characters written
-// before the newline.
-int otnum(BigNum x, std::FILE* stream);
+// otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
+// 256 (1), then a context not completely built (18). Returns the characters written before
+// the newline; 0 after an error.
+int otnum(const BigNumBlock* x, std::FILE* stream);
 
-// otstr(x, text): writes x (to `text`, which needs io_buffer_size + 1 characters, or to the
-// output stream when `text` is none). x is left as it was. Returns as otnum.
-int otstr(BigNum x, char* text);
+// otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
+// characters. Refuses as otnum does, and then digits beyond io_buffer (17, `text` left as it
+// was). Returns as otnum.
+int otstr(const BigNumBlock* x, char* text);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words).
 int digit_at(const BigNumBlock* x, int p);

@@ -10,7 +10,19 @@ namespace bignum {
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide_word;
+// Where a line of text comes from: the caller's text, read up to its NUL, or a stream, read
+// up to its end. With neither, the line is empty.
+struct LineSource {
+    const char* text = nullptr;
+    std::FILE* stream = nullptr;
+
+    // The character at `position` of the line (the stream's next one), or EOF where the
+    // stream ends.
+    int next(int position) const {
+        if (text != nullptr) return static_cast<unsigned char>(text[position]);
+        return stream != nullptr ? getc_unlocked(stream) : EOF;
+    }
+};
 
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
 int digit_value(unsigned char c, std::uint32_t base) {
@@ -25,55 +37,230 @@ int digit_value(unsigned char c, std::uint32_t base) {
     return value >= 0 && static_cast<std::uint32_t>(value) < base ? value : -1;
 }
 
-// Reads one line into io_buffer: every character taken is stored and counted, up to and
-// including a newline or NUL, or until the input ends. Error 17 when the count reaches
+// Reads one line of `source` into io_buffer: every character taken is stored and counted, up
+// to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
 // io_buffer_size. Returns false after an error.
-bool read_line(NumberContext* ctx, const char* text) {
+bool read_line(LineSource source, NumberContext* ctx) {
     char* buffer = ctx->io_buffer;
-    const int limit = ctx->input_length;  // 0: up to the end of the line
     int count = 0;
     for (;;) {
-        if (limit > 0 && count == limit) break;
-        int c;
-        if (text != nullptr) {
-            c = static_cast<unsigned char>(text[count]);
-        } else {
-            c = ctx->reading_stream ? getc_unlocked(ctx->input_stream) : EOF;
-            if (c == EOF) break;
-        }
+        const int c = source.next(count);
+        if (c == EOF) break;
         buffer[count++] = static_cast<char>(c);
         if (count >= ctx->io_buffer_size) {
             buffer[count] = '\0';
             report_error(error_io_buffer_overflow);
             return false;
         }
-        if (limit == 0 && (c == '\n' || c == '\0')) break;
-        if (text != nullptr && c == '\0') break;
+        if (c == '\n' || c == '\0') break;
     }
     buffer[count] = '\0';
     return true;
 }
 
-// Rebuilds `length` words of radix `source_radix` in the current word base. Returns the new
-// length, or -1 when the value needs more than `room` words.
-int convert_words(const std::uint32_t* words, int length, std::uint64_t source_radix,
-                  std::uint32_t* out, int room, std::uint64_t radix) {
-    int out_length = 0;
-    for (int i = length - 1; i >= 0; --i) {
-        // out = out * source_radix + words[i]
-        wide_word carry = words[i];
-        for (int j = 0; j < out_length; ++j) {
-            const wide_word t = static_cast<wide_word>(out[j]) * source_radix + carry;
-            out[j] = static_cast<std::uint32_t>(t % radix);
-            carry = t / radix;
+// The part of a line that holds its digits and separators: line[start, end).
+struct DigitSpan {
+    int start;
+    int end;
+    bool negative;
+};
+
+// The line up to its newline or NUL, less a final "/", after the leading spaces, a "-" (the
+// sign) and then a "+".
+DigitSpan digit_span(const char* line) {
+    DigitSpan span{0, static_cast<int>(std::strcspn(line, "\n")), false};  // stops at NUL too
+    if (span.end == 0) return span;
+    if (line[span.end - 1] == '/') --span.end;
+    while (line[span.start] == ' ') ++span.start;
+    if (line[span.start] == '-') {
+        span.negative = true;
+        ++span.start;
+    }
+    if (line[span.start] == '+') ++span.start;
+    // start <= end: the character at `end` is a newline, NUL or the dropped "/".
+    return span;
+}
+
+// Places the digits of one part of a text into a number that starts at zero, least
+// significant first. The digits go straight into the number's words, as putdig would put
+// them one by one; putdig itself runs where it has something to say: with the trace lines
+// printed, and for a digit beyond the word limit, which it refuses.
+class DigitPlacer {
+  public:
+    DigitPlacer(const NumberContext* ctx, BigNum target)
+        : target_(target),
+          direct_(!ctx->trace_printing),
+          per_word_(ctx->digits_per_word),
+          word_limit_(ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words) {
+        weights_[0] = 1;
+        for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
+    }
+
+    // Puts digit `value` at the next position. Returns false after putdig's error 3.
+    bool place(int value) {
+        // Position `placed_` is digit `in_word_` of word `word_`.
+        ++placed_;
+        if (++in_word_ == per_word_) {
+            in_word_ = 0;
+            ++word_;
         }
-        while (carry != 0) {
-            if (out_length == room) return -1;
-            out[out_length++] = static_cast<std::uint32_t>(carry % radix);
-            carry /= radix;
+        if (direct_ && word_ < word_limit_) {
+            target_->magnitude[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
+            words_written_ = word_ + 1;
+            return true;
+        }
+        settle();
+        putdig(value, target_, placed_);
+        return !error_recorded();
+    }
+
+    // Gives the number the length of the words written straight into it.
+    void settle() {
+        if (words_written_ > numerator_length(target_)) {
+            set_header(target_, words_written_, 0, false);
+            strip_leading_zero_words(target_);
         }
     }
-    return out_length;
+
+    // At a "/": the digits placed so far become `denominator`, and the number starts over
+    // at zero for the numerator's digits.
+    void move_to(BigNum denominator) {
+        settle();
+        copy(target_, denominator);
+        set_to_zero(target_);
+        placed_ = 0;
+        word_ = 0;
+        in_word_ = -1;
+        words_written_ = 0;
+    }
+
+    int placed() const { return placed_; }
+
+  private:
+    BigNum target_;
+    bool direct_;
+    int per_word_;
+    int word_limit_;
+    std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
+    int placed_ = 0;
+    int word_ = 0;
+    int in_word_ = -1;
+    int words_written_ = 0;  // words written directly since the number was last zero
+};
+
+// At a ".": the denominator becomes digit_base ^ (digits placed so far). Returns false after
+// putdig's error 3.
+bool put_decimal_denominator(int placed, BigNum denominator) {
+    set_to_zero(denominator);
+    putdig(1, denominator, placed + 1);
+    return !error_recorded();
+}
+
+// Parses line[span.start, span.end) right to left: the digits into `numerator` (zero on
+// entry), and at the first separator those placed so far into `denominator`, or for a "."
+// the power of digit_base it stands for. Errors 5 and 3 are recorded, the numbers' lengths
+// set either way. Returns whether a separator was met.
+bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum denominator) {
+    const NumberContext* ctx = current_context();
+    DigitPlacer placer(ctx, numerator);
+    bool separator_met = false;
+    for (int i = span.end - 1; i >= span.start; --i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (!separator_met && c == '/') {
+            placer.move_to(denominator);
+            separator_met = true;
+            continue;
+        }
+        if (!separator_met && c == '.') {
+            separator_met = true;
+            if (!put_decimal_denominator(placer.placed(), denominator)) break;
+            continue;
+        }
+        const int value = digit_value(c, ctx->digit_base);
+        if (value < 0) {
+            report_error(error_input_format);
+            break;
+        }
+        if (!placer.place(value)) break;
+    }
+    placer.settle();
+    return separator_met;
+}
+
+// x = the parsed numerator with its sign, over the denominator when a separator was met
+// (fpack: error 13 leaves x as it was). `parsed` is zero again after.
+void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum denominator, BigNum x) {
+    if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
+    strip_leading_zero_words(parsed);
+    strip_leading_zero_words(denominator);
+    if (separator_met) fpack(parsed, denominator, parsed);
+    if (!error_recorded()) copy(parsed, x);
+    set_to_zero(parsed);
+}
+
+// instr's work on a line of `source` (see instr), traced as instr.
+int parse_line(LineSource source, BigNum x) {
+    TracedCall call(Routine::instr);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
+        report_error(error_base_too_big);
+        return 0;
+    }
+    if (!ctx->active) {
+        report_error(error_not_initialised);
+        return 0;
+    }
+    // The text is parsed into a scratch number (zero between calls) and x receives it only
+    // when it is accepted: a refused text leaves x as it was.
+    BigNum parsed = ctx->scratch[scratch_parsed];
+    assert(x != parsed && is_zero(parsed));
+    if (!read_line(source, ctx)) return 0;
+
+    const DigitSpan span = digit_span(ctx->io_buffer);
+    BigNum denominator = ctx->scratch[scratch_denominator];
+    const bool separator_met = parse_digits(ctx->io_buffer, span, parsed, denominator);
+    if (error_recorded()) {
+        set_to_zero(parsed);
+        return 0;
+    }
+    accept_parsed(span.negative, separator_met, parsed, denominator, x);
+    assert(error_recorded() || is_normalized(x));
+    return span.end;
+}
+
+// cinstr's work on a line of `source` (see cinstr), traced as cinstr.
+int read_number(LineSource source, BigNum x) {
+    TracedCall call(Routine::cinstr);
+    if (!call) return 0;
+    NumberContext* ctx = current_context();
+    const std::uint32_t digit_base = ctx->digit_base;
+    const bool overflow_check = ctx->overflow_check;
+    set_digit_base(ctx->io_base);
+    const std::uint32_t parse_word_base = ctx->word_base;
+
+    // Parts up to twice the capacity are parsed; the test of the parts below refuses them.
+    BigNum parsed = ctx->scratch[scratch_io_text];
+    ctx->overflow_check = false;
+    const int length = parse_line(source, parsed);
+    ctx->overflow_check = overflow_check;
+    if (error_recorded()) {
+        set_digit_base(digit_base);
+        return 0;
+    }
+    const int numerator_words = numerator_length(parsed);
+    const int denominator_words = denominator_length(parsed);
+    // Each part must fit, and x has room for capacity_words in all.
+    if (numerator_words > ctx->capacity_words || denominator_words > ctx->capacity_words ||
+        numerator_words + denominator_words > ctx->capacity_words) {
+        report_error(error_overflow);
+        set_digit_base(digit_base);
+        return 0;
+    }
+    set_digit_base(digit_base);
+    cbase(parsed, parse_word_base, x);
+    assert(error_recorded() || is_normalized(x));
+    return length;
 }
 
 }  // namespace
@@ -103,6 +290,7 @@ void putdig(int n, BigNum x, int p) {
     if (q >= length) length = q + 1;
     set_header(x, length, 0, is_negative(x));
     strip_leading_zero_words(x);
+    assert(is_normalized(x));
 }
 
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
@@ -124,6 +312,7 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     // 0 / d = 0; n / 1 = n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
+        assert(is_normalized(result));
         return;
     }
     const bool negative = is_negative(numerator);
@@ -134,199 +323,21 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     std::copy_n(denominator->magnitude, denominator_words, result->magnitude + numerator_words);
     if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
     set_header(result, numerator_words, denominator_words, negative);
+    assert(is_normalized(result));
 }
 
 int instr(BigNum x, const char* text) {
-    TracedCall call(Routine::instr);
-    if (!call) return 0;
-    NumberContext* ctx = current_context();
-    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
-        report_error(error_base_too_big);
-        return 0;
-    }
-    if (!ctx->active) {
-        report_error(error_not_initialised);
-        return 0;
-    }
-    // The text is parsed into a scratch number (zero between calls) and x receives it only
-    // when it is accepted: a refused text leaves x as it was.
-    BigNum target = ctx->scratch[scratch_parsed];
-    assert(x != target && is_zero(target));
-    if (!read_line(ctx, text)) return 0;
-
-    const char* buffer = ctx->io_buffer;
-    int length = static_cast<int>(std::strcspn(buffer, "\n"));  // stops at NUL too
-    ctx->input_length = length;
-    int start = 0;
-    bool negative = false;
-    if (length >= 1) {
-        if (buffer[length - 1] == '/') --length;
-        while (buffer[start] == ' ') ++start;
-        if (buffer[start] == '-') {
-            negative = true;
-            ++start;
-        }
-        if (buffer[start] == '+') ++start;
-    }
-    // start <= length here: the character at `length` is a newline, NUL or the dropped "/".
-
-    BigNum denominator = ctx->scratch[scratch_denominator];
-    bool separator_met = false;
-    int placed = 0;
-    // Digits go straight into target's words, as putdig would put them one by one into a
-    // number that starts at zero; putdig itself runs where it has something to say: with the
-    // trace lines printed, and for the digit beyond the limit, which it refuses.
-    const bool direct = !ctx->trace_printing;
-    const int per_word = ctx->digits_per_word;
-    const int word_limit = ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
-    std::uint32_t weights[32];
-    weights[0] = 1;
-    for (int r = 1; r < per_word; ++r) weights[r] = weights[r - 1] * ctx->digit_base;
-    int target_words = 0;  // words written directly since target was last cleared
-    int word = 0;
-    int in_word = -1;
-    const auto settle_target = [&] {
-        if (target_words > numerator_length(target)) {
-            set_header(target, target_words, 0, false);
-            strip_leading_zero_words(target);
-        }
-    };
-    for (int i = length - 1; i >= start; --i) {
-        const auto c = static_cast<unsigned char>(buffer[i]);
-        if (!separator_met && c == '/') {
-            settle_target();
-            copy(target, denominator);
-            set_to_zero(target);
-            target_words = 0;
-            placed = 0;
-            word = 0;
-            in_word = -1;
-            separator_met = true;
-            continue;
-        }
-        if (!separator_met && c == '.') {
-            // The denominator becomes digit_base ^ placed.
-            set_to_zero(denominator);
-            putdig(1, denominator, placed + 1);
-            separator_met = true;
-            if (error_recorded()) break;
-            continue;
-        }
-        const int value = digit_value(c, ctx->digit_base);
-        if (value < 0) {
-            report_error(error_input_format);
-            break;
-        }
-        // Position `placed` is digit `in_word` of word `word`.
-        ++placed;
-        if (++in_word == per_word) {
-            in_word = 0;
-            ++word;
-        }
-        if (direct && word < word_limit) {
-            target->magnitude[word] += static_cast<std::uint32_t>(value) * weights[in_word];
-            target_words = word + 1;
-        } else {
-            settle_target();
-            putdig(value, target, placed);
-            if (error_recorded()) break;
-        }
-    }
-    settle_target();
-    ctx->input_length = 0;
-    if (error_recorded()) {
-        set_to_zero(target);
-        return 0;
-    }
-
-    if (negative && !is_zero(target)) target->header |= sign_bit;
-    strip_leading_zero_words(target);
-    strip_leading_zero_words(denominator);
-    if (separator_met) fpack(target, denominator, target);
-    if (!error_recorded()) copy(target, x);
-    set_to_zero(target);
-    return length;
+    return parse_line(LineSource{text, nullptr}, x);
 }
 
 int cinstr(BigNum x, const char* text) {
-    TracedCall call(Routine::cinstr);
-    if (!call) return 0;
-    NumberContext* ctx = current_context();
-    const std::uint32_t digit_base = ctx->digit_base;
-    set_digit_base(ctx->io_base);
-    const std::uint32_t parse_word_base = ctx->word_base;
-
-    BigNum parsed = ctx->scratch[scratch_io_text];
-    ctx->overflow_check = false;
-    const int length = instr(parsed, text);
-    ctx->overflow_check = true;
-    if (error_recorded()) {
-        set_digit_base(digit_base);
-        return 0;
-    }
-    const int numerator_words = numerator_length(parsed);
-    const int denominator_words = denominator_length(parsed);
-    // Each part must fit, and x has room for capacity_words in all.
-    if (numerator_words > ctx->capacity_words || denominator_words > ctx->capacity_words ||
-        numerator_words + denominator_words > ctx->capacity_words) {
-        report_error(error_overflow);
-        set_digit_base(digit_base);
-        return 0;
-    }
-    set_digit_base(digit_base);
-    cbase(parsed, parse_word_base, x);
-    assert(error_recorded() || is_normalized(x));
-    return length;
+    return read_number(LineSource{text, nullptr}, x);
 }
 
 int cinnum(BigNum x, std::FILE* stream) {
     TracedCall call(Routine::cinnum);
     if (!call) return 0;
-    NumberContext* ctx = current_context();
-    ctx->input_stream = stream;
-    ctx->reading_stream = true;
-    const int length = cinstr(x, nullptr);
-    ctx->reading_stream = false;
-    return length;
-}
-
-void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
-    const NumberContext* ctx = current_context();
-    if (source_word_base == ctx->word_base) {
-        copy(source, destination);
-        return;
-    }
-    TracedCall call(Routine::cbase);
-    if (!call) return;
-    const std::uint64_t source_radix =
-        source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
-    const int room = ctx->capacity_words;
-    std::uint32_t* out = ctx->scratch[scratch_converted]->magnitude;  // room for both parts
-    std::fill_n(out, 2 * room, 0u);
-    const int numerator_words = numerator_length(source);
-    const int denominator_words = denominator_length(source);
-    const int numerator =
-        convert_words(source->magnitude, numerator_words, source_radix, out, room, word_radix(ctx));
-    int denominator = 0;
-    if (numerator >= 0 && denominator_words > 0) {
-        denominator =
-            convert_words(source->magnitude + numerator_words, denominator_words, source_radix,
-                          out + numerator, room - numerator, word_radix(ctx));
-    }
-    if (numerator < 0 || denominator < 0) {
-        std::fill_n(out, 2 * room, 0u);
-        report_error(error_overflow);
-        return;
-    }
-    // A numerator of exactly 1 stays implied in a fraction.
-    const int old_words = words_in_use(destination);
-    std::copy_n(out, numerator + denominator, destination->magnitude);
-    if (old_words > numerator + denominator) {
-        std::fill(destination->magnitude + numerator + denominator,
-                  destination->magnitude + old_words, 0u);
-    }
-    std::fill_n(out, numerator + denominator, 0u);
-    set_header(destination, numerator, denominator, is_negative(source));
+    return read_number(LineSource{nullptr, stream}, x);
 }
 
 }  // namespace bignum

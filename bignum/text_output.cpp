@@ -12,15 +12,21 @@ char digit_character(std::uint32_t value) {
     return static_cast<char>('a' + (value - 36));
 }
 
-// Where otstr's characters go: straight to the output stream, or into io_buffer (at most
-// io_buffer_size - 5 characters before a digit, else error 17).
+// Where otstr's characters go: straight to a stream, or into io_buffer (at most
+// io_buffer_size - 5 characters before a digit, else error 17) and at the end to the caller's
+// text.
 class TextSink {
   public:
-    explicit TextSink(NumberContext* ctx) : ctx_(ctx) {}
+    static TextSink into_stream(NumberContext* ctx, std::FILE* stream) {
+        return TextSink(ctx, stream, nullptr);
+    }
+    static TextSink into_text(NumberContext* ctx, char* text) {
+        return TextSink(ctx, nullptr, text);
+    }
 
     bool put(char c, bool is_digit) {
-        if (ctx_->writing_stream) {
-            putc_unlocked(c, ctx_->output_stream);
+        if (stream_ != nullptr) {
+            putc_unlocked(c, stream_);
         } else {
             if (is_digit && count_ >= ctx_->io_buffer_size - 5) {
                 report_error(error_io_buffer_overflow);
@@ -34,15 +40,20 @@ class TextSink {
 
     int count() const { return count_; }
 
-    // Ends the text in io_buffer and hands it to the caller's string.
-    void finish(char* text) const {
-        if (ctx_->writing_stream) return;
+    // Ends the text in io_buffer and hands it to the caller's text.
+    void finish() const {
+        if (stream_ != nullptr) return;
         ctx_->io_buffer[count_] = '\0';
-        for (int i = 0; i <= count_; ++i) text[i] = ctx_->io_buffer[i];
+        for (int i = 0; i <= count_; ++i) text_[i] = ctx_->io_buffer[i];
     }
 
   private:
+    TextSink(NumberContext* ctx, std::FILE* stream, char* text)
+        : ctx_(ctx), stream_(stream), text_(text) {}
+
     NumberContext* ctx_;
+    std::FILE* stream_;
+    char* text_;
     int count_ = 0;
 };
 
@@ -99,20 +110,11 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
     return true;
 }
 
-}  // namespace
-
-int digit_at(const BigNumBlock* x, int p) {
-    return static_cast<int>(digit_in_words(x->magnitude, numerator_length(x), p));
-}
-
-int digit_count(const BigNumBlock* x) {
-    return digit_count_in_words(x->magnitude, numerator_length(x));
-}
-
-int otstr(BigNum x, char* text) {
+// otstr's work: x's text into `sink` (see otstr), traced as otstr.
+int write_number(const BigNumBlock* x, TextSink& sink) {
     TracedCall call(Routine::otstr);
     if (!call) return 0;
-    NumberContext* ctx = current_context();
+    const NumberContext* ctx = current_context();
     if (ctx->digit_base == 0 || ctx->digit_base > 256) {
         report_error(error_base_too_big);
         return 0;
@@ -121,12 +123,11 @@ int otstr(BigNum x, char* text) {
         report_error(error_not_initialised);
         return 0;
     }
-    TextSink sink(ctx);
     // The sign is written first and x itself is only read.
     if (is_zero(x)) {
         sink.put('0', true);
         sink.put('\n', false);
-        sink.finish(text);
+        sink.finish();
         return 1;
     }
     const int numerator_words = numerator_length(x);
@@ -139,19 +140,30 @@ int otstr(BigNum x, char* text) {
     if (!written) return 0;
     const int count = sink.count();
     sink.put('\n', false);
-    sink.finish(text);
+    sink.finish();
     return count;
 }
 
-int otnum(BigNum x, std::FILE* stream) {
+}  // namespace
+
+int digit_at(const BigNumBlock* x, int p) {
+    return static_cast<int>(digit_in_words(x->magnitude, numerator_length(x), p));
+}
+
+int digit_count(const BigNumBlock* x) {
+    return digit_count_in_words(x->magnitude, numerator_length(x));
+}
+
+int otstr(const BigNumBlock* x, char* text) {
+    TextSink sink = TextSink::into_text(current_context(), text);
+    return write_number(x, sink);
+}
+
+int otnum(const BigNumBlock* x, std::FILE* stream) {
     TracedCall call(Routine::otnum);
     if (!call) return 0;
-    NumberContext* ctx = current_context();
-    ctx->output_stream = stream;
-    ctx->writing_stream = true;
-    const int count = otstr(x, nullptr);
-    ctx->writing_stream = false;
-    return count;
+    TextSink sink = TextSink::into_stream(current_context(), stream);
+    return write_number(x, sink);
 }
 
 }  // namespace bignum

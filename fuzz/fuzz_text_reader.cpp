@@ -34,12 +34,10 @@ void check(bool holds, const char* what) {
 // The state every kit call leaves between calls.
 void check_context() {
     check(context->trace_depth == 0, "trace_depth is not 0");
-    check(context->input_length == 0, "input_length is not 0");
     check(context->overflow_check, "overflow_check is off");
     check(context->digit_base == 10, "digit_base is not 10");
     check(context->word_base == 1000000000u && context->digits_per_word == 9,
           "word_base is not 10^9");
-    check(!context->reading_stream && !context->writing_stream, "a stream is still in use");
     check(current_context() == context, "another context is current");
 }
 

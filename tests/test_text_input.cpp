@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bignum/kit.hpp"
 #include "child_process.hpp"
@@ -150,6 +152,151 @@ TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
     }
 }
 
+// cinstr parses with overflow checking off and then puts the flag back as it found it, on
+// every way out: accepted, refused by instr, refused by the test of the parts.
+TEST_F(TextInputTest, OverflowCheckIsLeftAsItWas) {
+    const std::string texts[] = {"12", "-3/4", "12x", "5/0", "1" + zeros(405), nines(811)};
+    BigNum x = mirvar(0);
+    for (const bool before : {true, false}) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE("overflow_check " + std::to_string(before) + ", text \"" +
+                         text.substr(0, 20) + "\"");
+            ctx->overflow_check = before;
+            ctx->error_code = 0;
+            cinstr(x, text.c_str());
+            EXPECT_EQ(ctx->overflow_check, before);
+            const std::string line = text + "\n";
+            std::FILE* stream = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+            ctx->error_code = 0;
+            cinnum(x, stream);
+            std::fclose(stream);
+            EXPECT_EQ(ctx->overflow_check, before);
+        }
+    }
+    ctx->error_code = 0;
+    ctx->overflow_check = true;
+}
+
+// With no text (and no stream) the line is empty: 0, and no error.
+TEST_F(TextInputTest, NoTextReadsAsAnEmptyLine) {
+    BigNum x = mirvar(77);
+    EXPECT_EQ(cinstr(x, nullptr), 0);
+    EXPECT_EQ(ctx->error_code, 0);
+    EXPECT_TRUE(is_zero(x));
+    set_to_int(77, x);
+    EXPECT_EQ(instr(x, nullptr), 0);
+    EXPECT_EQ(ctx->error_code, 0);
+    EXPECT_TRUE(is_zero(x));
+}
+
+// The digit of value v in a text of any base.
+char digit_character(int v) {
+    if (v < 10) return static_cast<char>('0' + v);
+    if (v < 36) return static_cast<char>('A' + v - 10);
+    return static_cast<char>('a' + v - 36);
+}
+
+// Texts for the placement test in `base`: digit runs of 9k - 1, 9k and 9k + 1 digits (k words
+// of digits_per_word digits), leading zeros, the largest digit in every position, signs,
+// fractions and decimal points.
+std::vector<std::string> placement_texts(std::uint32_t base, int per_word) {
+    const int top = static_cast<int>(base) - 1;
+    const auto run = [&](int length, int seed) {
+        std::string digits;
+        for (int i = 0; i < length; ++i) digits += digit_character((seed + 7 * i) % top + 1);
+        return digits;
+    };
+    std::vector<std::string> texts;
+    for (int words = 1; words <= 3; ++words) {
+        for (int length : {words * per_word - 1, words * per_word, words * per_word + 1}) {
+            if (length < 1) continue;
+            texts.push_back(run(length, words));
+            texts.push_back(std::string(static_cast<std::size_t>(length), digit_character(top)));
+            texts.push_back("-00" + run(length, 3));
+            texts.push_back(run(length, 5) + "/" + run(per_word + 1, 1));
+            texts.push_back("-" + run(2, 1) + "." + run(length, 2));
+            texts.push_back(run(length, 4) + "." + "/");
+        }
+    }
+    return texts;
+}
+
+struct PlacementBase {
+    std::uint32_t context_base;  // the context's digit base
+    std::uint32_t io_base;       // the base of the texts
+};
+
+// The error, header and words of x, on one line.
+std::string state_line(const NumberContext* ctx, const BigNumBlock* x) {
+    std::string line = std::to_string(ctx->error_code) + ":" + std::to_string(x->header);
+    for (int i = 0; i < words_in_use(x); ++i) line += " " + std::to_string(x->magnitude[i]);
+    return line + "\n";
+}
+
+// Reads each text in a context of base `b` into one number; `trace_printing` as given.
+// Returns the state lines, or writes them after each text's trace lines.
+std::vector<std::string> read_each(const PlacementBase& b, const std::vector<std::string>& texts,
+                                   bool trace_printing) {
+    NumberContext* ctx = mirsys(400, b.context_base);
+    ctx->errors_as_codes = true;
+    ctx->io_base = b.io_base;
+    BigNum x = mirvar(0);
+    std::vector<std::string> states;
+    for (const auto& text : texts) {
+        ctx->trace_printing = trace_printing;
+        cinstr(x, text.c_str());
+        ctx->trace_printing = false;
+        states.push_back(state_line(ctx, x));
+        if (trace_printing) std::fputs(states.back().c_str(), stdout);
+    }
+    return states;
+}
+
+// The trace lines of cinstr on `text`: putdig once per digit and once for a decimal point,
+// fpack after a separator, then cbase when the word bases differ.
+std::string expected_trace(const std::string& text, bool converted) {
+    std::string trace = "->cinstr\n-->instr\n";
+    std::string digits = text;
+    if (!digits.empty() && digits.back() == '/') digits.pop_back();
+    bool separator = false;
+    for (char c : digits) {
+        if (c == '/' || c == '.') separator = true;
+        if (c != '/' && c != '-') trace += "--->putdig\n";
+    }
+    if (separator) trace += "--->fpack\n";
+    if (converted) trace += "-->cbase\n";
+    return trace;
+}
+
+// Digits go straight into words unless the trace is printed, when putdig places each one:
+// both ways give the same number, word for word, in every base and at every word boundary.
+TEST(TextInputPlacement, DirectPlacementAgreesWithPutdig) {
+    const PlacementBase bases[] = {
+        {10, 10}, {2, 2}, {3, 3}, {7, 7}, {16, 16}, {36, 36}, {60, 60}, {16, 10}, {10, 16},
+    };
+    for (const auto& b : bases) {
+        SCOPED_TRACE("context base " + std::to_string(b.context_base) + ", text base " +
+                     std::to_string(b.io_base));
+        const NumberContext* parse_context = mirsys(400, b.io_base);
+        const int per_word = parse_context->digits_per_word;
+        const std::uint32_t parse_word_base = parse_context->word_base;
+        const bool converted = parse_word_base != mirsys(400, b.context_base)->word_base;
+        const std::vector<std::string> texts = placement_texts(b.io_base, per_word);
+
+        const std::vector<std::string> direct = read_each(b, texts, false);
+        const auto outcome = run_in_child([&] { read_each(b, texts, true); });
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE("text \"" + texts[i] + "\"");
+            EXPECT_EQ(direct[i].substr(0, 2), "0:");
+            const std::string expected = expected_trace(texts[i], converted) + direct[i];
+            ASSERT_EQ(outcome.output.substr(at, expected.size()), expected);
+            at += expected.size();
+        }
+        EXPECT_EQ(at, outcome.output.size());
+    }
+}
+
 struct ErrorCase {
     std::string line;  // the line on standard input, newline included
     std::string trace;
@@ -260,6 +407,68 @@ TEST(Cbase, RebuildsANumberInAnotherWordBase) {
     cbase(source, 0, x);
     EXPECT_EQ(testing_support::written(x), "-1099511627781");
     set_to_zero(source);
+}
+
+// cbase from other word bases into the decimal context's 10^9: integers and fractions (an
+// implied numerator 1 stays implied), into a separate number and into the source itself.
+TEST(Cbase, ConvertsFromEachWordBase) {
+    struct Case {
+        const char* name;
+        std::uint32_t source_word_base;  // 0 for 2^32
+        std::vector<std::uint32_t> numerator;
+        std::vector<std::uint32_t> denominator;
+        bool negative;
+        const char* text;  // what otnum writes for the result
+    };
+    const Case cases[] = {
+        {"2^40 + 5 in words of 2^32", 0, {5, 256}, {}, true, "-1099511627781"},
+        {"largest word of 2^32", 0, {0xFFFFFFFFu}, {}, false, "4294967295"},
+        {"2^64 - 1", 0, {0xFFFFFFFFu, 0xFFFFFFFFu}, {}, false, "18446744073709551615"},
+        {"implied numerator over 2^16", 65536, {}, {0, 1}, false, "1/65536"},
+        {"fraction in words of 10^4", 10000, {1234, 5678}, {7}, true, "-56781234/7"},
+        {"base 7 words", 7, {6, 6, 6}, {}, false, "342"},
+        {"same word base: a copy", 1000000000, {999999999, 1}, {}, false, "1999999999"},
+    };
+    NumberContext* ctx = mirsys(400, 10);
+    ctx->errors_as_codes = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool into_source : {false, true}) {
+            BigNum source = mirvar(0);
+            BigNum destination = into_source ? source : mirvar(-77);
+            std::copy(c.numerator.begin(), c.numerator.end(), source->magnitude);
+            std::copy(c.denominator.begin(), c.denominator.end(),
+                      source->magnitude + c.numerator.size());
+            set_header(source, static_cast<int>(c.numerator.size()),
+                       static_cast<int>(c.denominator.size()), c.negative);
+            cbase(source, c.source_word_base, destination);
+            EXPECT_EQ(ctx->error_code, 0);
+            EXPECT_TRUE(is_normalized(destination));
+            EXPECT_TRUE(
+                testing_support::storage_past_words_is_zero(destination, ctx->capacity_words));
+            EXPECT_EQ(written(destination), c.text) << "into the source: " << into_source;
+            if (!into_source) freenum(destination);
+            freenum(source);
+        }
+    }
+}
+
+// A value that needs more words than the capacity is refused with error 3 and the
+// destination keeps its value.
+TEST(Cbase, RefusesAValueBeyondTheCapacity) {
+    NumberContext* ctx = mirsys(400, 10);
+    ctx->errors_as_codes = true;
+    BigNum source = mirvar(0);
+    std::fill_n(source->magnitude, ctx->capacity_words, 0xFFFFFFFFu);  // 2^1440 - 1
+    set_header(source, ctx->capacity_words, 0, false);
+    BigNum destination = mirvar(-77);
+    cbase(source, 0, destination);
+    EXPECT_EQ(ctx->error_code, error_overflow);
+    ctx->error_code = 0;
+    EXPECT_EQ(written(destination), "-77");
+    EXPECT_TRUE(is_zero(ctx->scratch[scratch_converted]));
+    EXPECT_TRUE(testing_support::storage_past_words_is_zero(ctx->scratch[scratch_converted],
+                                                            2 * ctx->capacity_words));
 }
 
 }  // namespace

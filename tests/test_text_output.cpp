@@ -109,6 +109,50 @@ TEST_F(TextOutputTest, StringFormWritesIntoTheCallersText) {
     EXPECT_EQ(ctx->error_code, error_io_buffer_overflow);
 }
 
+// The writers take their numbers as read-only, and each call writes where it is told: to its
+// own stream or into its own text, whatever the calls before it wrote to.
+TEST_F(TextOutputTest, EachCallWritesWhereItIsTold) {
+    const BigNumBlock* const negative = parse("-12");
+    const BigNumBlock* const zero = parse("0");
+    const BigNumBlock* const fraction = parse("7/9");
+    char* first_data = nullptr;
+    std::size_t first_size = 0;
+    std::FILE* first = open_memstream(&first_data, &first_size);
+    char* second_data = nullptr;
+    std::size_t second_size = 0;
+    std::FILE* second = open_memstream(&second_data, &second_size);
+    char text[1025] = "unchanged";
+
+    EXPECT_EQ(otnum(negative, first), 3);
+    EXPECT_EQ(otstr(zero, text), 1);
+    EXPECT_STREQ(text, "0\n");
+    EXPECT_EQ(otnum(fraction, second), 3);
+    EXPECT_EQ(otstr(negative, text), 3);
+    EXPECT_STREQ(text, "-12\n");
+    EXPECT_EQ(otnum(zero, first), 1);
+    std::fclose(first);
+    std::fclose(second);
+    EXPECT_EQ(std::string(first_data, first_size), "-12\n0\n");
+    EXPECT_EQ(std::string(second_data, second_size), "7/9\n");
+    std::free(first_data);
+    std::free(second_data);
+    EXPECT_EQ(ctx->error_code, 0);
+}
+
+// A text longer than the buffer is refused with error 17 and the caller's text is left as it
+// was; the same number still goes whole to a stream.
+TEST_F(TextOutputTest, RefusedStringFormLeavesTheTextAsItWas) {
+    make_context(5000);
+    BigNum big = mirvar(0);
+    putdig(1, big, 1020);
+    char text[1025] = "unchanged";
+    EXPECT_EQ(otstr(big, text), 0);
+    EXPECT_EQ(ctx->error_code, error_io_buffer_overflow);
+    EXPECT_STREQ(text, "unchanged");
+    ctx->error_code = 0;
+    EXPECT_EQ(written(big), "1" + std::string(1019, '0'));
+}
+
 TEST(TextOutputBases, WritesDigitsOfTheContextsBase) {
     NumberContext* ctx = mirsys(64, 16);
     ctx->errors_as_codes = true;

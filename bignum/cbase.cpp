@@ -1,0 +1,80 @@
+// cbase: a number's words rebuilt in the current context's word base.
+#include <algorithm>
+#include <cassert>
+
+#include "context.hpp"
+#include "text.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+namespace {
+
+__extension__ typedef unsigned __int128 wide_word;
+
+// Rebuilds `length` words of radix `source_radix` in the current word base. Returns the new
+// length, or -1 when the value needs more than `room` words.
+int convert_words(const std::uint32_t* words, int length, std::uint64_t source_radix,
+                  std::uint32_t* out, int room, std::uint64_t radix) {
+    int out_length = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        // out = out * source_radix + words[i]
+        wide_word carry = words[i];
+        for (int j = 0; j < out_length; ++j) {
+            const wide_word t = static_cast<wide_word>(out[j]) * source_radix + carry;
+            out[j] = static_cast<std::uint32_t>(t % radix);
+            carry = t / radix;
+        }
+        while (carry != 0) {
+            if (out_length == room) return -1;
+            out[out_length++] = static_cast<std::uint32_t>(carry % radix);
+            carry /= radix;
+        }
+    }
+    return out_length;
+}
+
+}  // namespace
+
+void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
+    const NumberContext* ctx = current_context();
+    if (source_word_base == ctx->word_base) {
+        copy(source, destination);
+        assert(is_normalized(destination));
+        return;
+    }
+    TracedCall call(Routine::cbase);
+    if (!call) return;
+    const std::uint64_t source_radix =
+        source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
+    const int room = ctx->capacity_words;
+    std::uint32_t* out = ctx->scratch[scratch_converted]->magnitude;  // room for both parts
+    std::fill_n(out, 2 * room, 0u);
+    const int numerator_words = numerator_length(source);
+    const int denominator_words = denominator_length(source);
+    const int numerator =
+        convert_words(source->magnitude, numerator_words, source_radix, out, room, word_radix(ctx));
+    int denominator = 0;
+    if (numerator >= 0 && denominator_words > 0) {
+        denominator =
+            convert_words(source->magnitude + numerator_words, denominator_words, source_radix,
+                          out + numerator, room - numerator, word_radix(ctx));
+    }
+    if (numerator < 0 || denominator < 0) {
+        std::fill_n(out, 2 * room, 0u);
+        report_error(error_overflow);
+        return;
+    }
+    // A numerator of exactly 1 stays implied in a fraction.
+    const int old_words = words_in_use(destination);
+    std::copy_n(out, numerator + denominator, destination->magnitude);
+    if (old_words > numerator + denominator) {
+        std::fill(destination->magnitude + numerator + denominator,
+                  destination->magnitude + old_words, 0u);
+    }
+    std::fill_n(out, numerator + denominator, 0u);
+    set_header(destination, numerator, denominator, is_negative(source));
+    assert(is_normalized(destination));
+}
+
+}  // namespace bignum
