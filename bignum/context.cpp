@@ -84,7 +84,6 @@ void set_starting_state(NumberContext* ctx) {
     ctx->error_code = 0;
     ctx->primality_rounds = default_primality_rounds;
     ctx->trace_printing = false;
-    ctx->input_length = 0;
     ctx->small_primes = nullptr;
     ctx->modulus = nullptr;
     ctx->converted_modulus = nullptr;
@@ -166,8 +165,6 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
         return ctx;
     }
     make_scratch_numbers(capacity, ctx);
-    ctx->reading_stream = false;
-    ctx->writing_stream = false;
     ctx->active = true;
     leave_routine();
     return ctx;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "number.hpp"
 
@@ -64,20 +63,15 @@ struct NumberContext {
     std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
     std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
     bool overflow_check;              // results beyond capacity_words raise error 3
-    bool writing_stream;              // text output goes to output_stream
-    bool reading_stream;              // text input comes from input_stream
     bool active;                      // the context is completely built
-    std::FILE* input_stream;
-    std::FILE* output_stream;
-    BigNum scratch[scratch_count];  // working numbers carved from scratch_block
-    char* io_buffer;                // io_buffer_size characters plus a terminating NUL
+    BigNum scratch[scratch_count];    // working numbers carved from scratch_block
+    char* io_buffer;                  // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
     bool errors_as_codes;     // record errors in error_code instead of reporting them
     std::int32_t error_code;  // while non-zero every traced routine returns at once
     std::int32_t primality_rounds;
     std::uint32_t io_base;          // base of the converting text routines
     bool trace_printing;            // every routine entry writes a trace line
-    std::int32_t input_length;      // length of the text while instr works; 0 between calls
     std::int32_t* small_primes;     // zero-terminated, built on first use by trial division
     std::int32_t bytes_per_number;  // size of one number's storage block
     void* scratch_block;            // 23 zeroed slots of bytes_per_number

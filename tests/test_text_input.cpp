@@ -98,7 +98,6 @@ TEST_F(TextInputTest, ReadsTextForms) {
         EXPECT_EQ(cinstr(x, c.text.c_str()), c.length);
         ASSERT_EQ(ctx->error_code, 0);
         expect_value(x, c);
-        EXPECT_EQ(ctx->input_length, 0);
         freenum(x);
     }
 }
@@ -119,7 +118,6 @@ TEST_F(TextInputTest, ReadsTheSameFormsOneLineAtATimeFromAStream) {
     BigNum x = mirvar(9);
     EXPECT_EQ(cinnum(x, stream), 0);
     EXPECT_TRUE(is_zero(x));
-    EXPECT_FALSE(ctx->reading_stream);
     std::fclose(stream);
 }
 

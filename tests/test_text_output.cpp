@@ -47,7 +47,6 @@ TEST_F(TextOutputTest, WritesSignDigitsAndFractions) {
         EXPECT_EQ(std::string(data, size), std::string(c.output) + "\n");
         std::free(data);
         EXPECT_EQ(x->header, header);  // x is left as it was
-        EXPECT_FALSE(ctx->writing_stream);
         freenum(x);
     }
 }

@@ -94,7 +94,6 @@ TEST(ErrorsAsCodes, RecordsTheErrorAndLaterRoutinesReturnAtOnce) {
     cinstr(x, "12x");
     EXPECT_EQ(ctx->error_code, error_input_format);
     EXPECT_EQ(ctx->trace_depth, 0);
-    EXPECT_EQ(ctx->input_length, 0);
     EXPECT_TRUE(ctx->overflow_check);
     // While the error is recorded nothing runs and the trace is untouched.
     ctx->trace[1] = -1;
