@@ -1,15 +1,10 @@
 #include "word_kernels.hpp"
 
-#if defined(__x86_64__)
+// The vector forms are x86-64 code; MQF_PORTABLE_KERNEL (the CMake option) leaves them out.
+#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+#define MQF_VECTOR_KERNELS 1
+#include <cpuid.h>
 #include <immintrin.h>
-// The C library's header spells its results with C's _Bool, which clang++ does not take.
-#if defined(__clang__)
-#define _Bool bool
-#endif
-#include <sys/platform/x86.h>
-#if defined(__clang__)
-#undef _Bool
-#endif
 #endif
 
 namespace bignum::kernel {
@@ -17,25 +12,6 @@ namespace bignum::kernel {
 namespace {
 
 constexpr std::uint64_t radix = decimal_radix;
-
-// Words in (-radix, 3 * radix) after a first pass: pass the excess up, radix by radix, and
-// return the carry out of the top word.
-std::int64_t carry_excess(std::uint32_t* r, int length) {
-    std::int64_t carry = 0;
-    for (int i = 0; i < length; ++i) {
-        const std::int64_t word = static_cast<std::int32_t>(r[i]) + carry;
-        if (static_cast<std::uint64_t>(word) < radix) [[likely]] {
-            r[i] = static_cast<std::uint32_t>(word);
-            carry = 0;
-        } else {
-            // floor(word / radix), for a word of either sign
-            carry =
-                word >= 0 ? word / std::int64_t{radix} : -1 - (-(word + 1)) / std::int64_t{radix};
-            r[i] = static_cast<std::uint32_t>(word - carry * std::int64_t{radix});
-        }
-    }
-    return carry;
-}
 
 // The first pass over words [begin, end): word i becomes (a[i] * k) mod 10^9 plus the high
 // part of word i - 1 (previous_high for the first). Clears in_range when a word reaches 10^9.
@@ -73,7 +49,26 @@ std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_
     return previous_high + carry;
 }
 
-#if defined(__x86_64__)
+#if defined(MQF_VECTOR_KERNELS)
+
+// Words in (-radix, 3 * radix) after a first pass: pass the excess up, radix by radix, and
+// return the carry out of the top word.
+std::int64_t carry_excess(std::uint32_t* r, int length) {
+    std::int64_t carry = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::int64_t word = static_cast<std::int32_t>(r[i]) + carry;
+        if (static_cast<std::uint64_t>(word) < radix) [[likely]] {
+            r[i] = static_cast<std::uint32_t>(word);
+            carry = 0;
+        } else {
+            // floor(word / radix), for a word of either sign
+            carry =
+                word >= 0 ? word / std::int64_t{radix} : -1 - (-(word + 1)) / std::int64_t{radix};
+            r[i] = static_cast<std::uint32_t>(word - carry * std::int64_t{radix});
+        }
+    }
+    return carry;
+}
 
 // Multipliers from here on leave a[i] * k inexact in a double: the vector forms pass them on.
 constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 22;
@@ -163,18 +158,49 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
 #pragma GCC diagnostic pop
 #endif
 
+// What the processor runs and the operating system has enabled, read once with CPUID and
+// XGETBV (the compiler's <cpuid.h>, so any C library will do).
+struct VectorSupport {
+    bool avx2 = false;    // AVX, AVX2 and FMA, with the XMM and YMM state enabled
+    bool avx512 = false;  // AVX-512 F and VL, with the XMM, YMM, opmask and ZMM state enabled
+};
+
+// Bits of XCR0, the register state the operating system saves across context switches.
+constexpr std::uint64_t ymm_state = 0x06;  // XMM (bit 1), upper halves of YMM0-15 (bit 2)
+constexpr std::uint64_t zmm_state = 0xe0;  // opmask (5), upper halves of ZMM0-15 (6), ZMM16-31 (7)
+
+VectorSupport probe_vector_support() {
+    VectorSupport support;
+    if (__get_cpuid_max(0, nullptr) < 7) return support;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    __cpuid(1, eax, ebx, ecx, edx);
+    // XGETBV faults unless the operating system has turned on XSAVE (OSXSAVE).
+    if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return support;
+    const bool fma = (ecx & bit_FMA) != 0;
+    unsigned xcr0_low = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+    const std::uint64_t xcr0 = (std::uint64_t{xcr0_high} << 32) | xcr0_low;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    const bool ymm = (xcr0 & ymm_state) == ymm_state;
+    support.avx2 = ymm && fma && (ebx & bit_AVX2) != 0;
+    support.avx512 = ymm && (xcr0 & zmm_state) == zmm_state && (ebx & bit_AVX512F) != 0 &&
+                     (ebx & bit_AVX512VL) != 0;
+    return support;
+}
+
 }  // namespace
 
-// Asks the C library, which has probed the processor at start-up anyway: the compiler's own
-// probe would add a constructor that runs CPUID, slow under virtual machines, in every run.
+// Probes the processor the first time a form is asked for, not at start-up: runs that never
+// reach the kernel run no CPUID, which is slow under virtual machines.
 bool word_kernel_available(WordKernel form) {
+    static const VectorSupport support = probe_vector_support();
     switch (form) {
         case WordKernel::portable:
             return true;
         case WordKernel::avx2:
-            return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(FMA);
+            return support.avx2;
         case WordKernel::avx512:
-            return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512VL);
+            return support.avx512;
     }
     return false;
 }

@@ -9,7 +9,7 @@ namespace bignum::kernel {
 inline constexpr std::uint64_t decimal_radix = 1000000000u;
 
 // r = a * k for `length` words of radix 10^9 and 0 <= k <= 2^31. Returns the carry beyond
-// the top word. r may be a. Picks the fastest form the processor runs.
+// the top word. r may be a. Picks the fastest form the processor runs, probed on the first call.
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r);
 

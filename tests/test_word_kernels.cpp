@@ -63,6 +63,32 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
                 expected_carry);
             EXPECT_EQ(in_place, expected);
         }
+        std::vector<std::uint32_t> fastest(a.size());
+        EXPECT_EQ(multiply_decimal_words(a.data(), length, k, fastest.data()), expected_carry);
+        EXPECT_EQ(fastest, expected);
+    }
+}
+
+// The kit's probe against the compiler's, which also asks whether the operating system saves
+// the YMM and ZMM state. A portable-kernel build, or another processor, has the portable form
+// alone.
+TEST(DecimalWordKernels, AvailableFormsAreWhatTheProcessorRuns) {
+#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#else
+    const bool avx2 = false;
+    const bool avx512 = false;
+#endif
+    const struct {
+        WordKernel form;
+        bool available;
+    } cases[] = {
+        {WordKernel::portable, true}, {WordKernel::avx2, avx2}, {WordKernel::avx512, avx512}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(word_kernel_available(c.form), c.available)
+            << "form " << static_cast<int>(c.form);
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Differential test of the calculator against the reference model in oracle.py.
 
-Runs the program on seeded random sessions (standard input from a pipe, no terminal) and
+Runs the program on seeded random sessions (standard input from a pipe, no terminal), under
+the command in MQF_PROGRAM_WRAPPER when that is set (as the end-to-end tests do), and
 compares every byte of its standard output and its exit status (always 0) with the model's
 transcript. A mismatch prints the seed, the session number, the input and a diff; the run then
 exits with status 1.
@@ -32,8 +33,9 @@ _settings = {}
 
 
 def run_program(program, data):
+    command = os.environ.get("MQF_PROGRAM_WRAPPER", "").split() + [program]
     try:
-        done = subprocess.run([program], input=data, stdout=subprocess.PIPE,
+        done = subprocess.run(command, input=data, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, timeout=TIMEOUT_SECONDS)
     except subprocess.TimeoutExpired as timeout:
         return timeout.stdout or b"", "timed out after %d s" % TIMEOUT_SECONDS
