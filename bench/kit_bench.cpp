@@ -39,7 +39,9 @@ BigNum number_from_text(const std::string& digits) {
 BigNum number_from_digits(const std::string& digits) {
     BigNum x = bignum::mirvar(0);
     const int count = static_cast<int>(digits.size());
-    for (int p = 1; p <= count; ++p) bignum::putdig(digits[count - p] - '0', x, p);
+    for (int p = 1; p <= count; ++p) {
+        bignum::putdig(digits[static_cast<std::size_t>(count - p)] - '0', x, p);
+    }
     return x;
 }
 
@@ -144,7 +146,7 @@ void convert_decimal_words(benchmark::State& state) {
     bignum::mirsys(9 * count, 10);
     std::minstd_rand generator(13);
     std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
-    for (auto& word : words) word = generator() % 1000000000u;
+    for (auto& word : words) word = static_cast<std::uint32_t>(generator() % 1000000000u);
     words.back() = 123456789u;
     std::vector<std::uint32_t> out(words.size());
     for (auto _ : state) {

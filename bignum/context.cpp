@@ -24,8 +24,8 @@ constexpr std::int64_t max_doubled_capacity = 65535;
 // Storage of one number with room for `capacity` words, aligned for the next block.
 std::int64_t number_block_size(std::int64_t capacity) {
     const auto align = static_cast<std::int64_t>(alignof(BigNumBlock));
-    const std::int64_t bytes =
-        static_cast<std::int64_t>(sizeof(BigNumBlock)) + capacity * sizeof(std::uint32_t);
+    const std::int64_t bytes = static_cast<std::int64_t>(
+        sizeof(BigNumBlock) + sizeof(std::uint32_t) * static_cast<std::uint64_t>(capacity));
     return (bytes + align - 1) / align * align;
 }
 
@@ -34,7 +34,8 @@ void carve_scratch_numbers(NumberContext* ctx) {
     auto* block = static_cast<unsigned char*>(ctx->scratch_block);
     for (int i = 0; i < scratch_count; ++i) {
         auto* number = reinterpret_cast<BigNumBlock*>(
-            block + static_cast<std::size_t>(scratch_first_slot[i]) * ctx->bytes_per_number);
+            block + static_cast<std::size_t>(scratch_first_slot[i]) *
+                        static_cast<std::size_t>(ctx->bytes_per_number));
         number->header = 0;
         number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
         ctx->scratch[i] = number;

@@ -17,15 +17,19 @@ std::vector<std::vector<std::uint32_t>> edge_magnitudes(const NumberContext* ctx
     const std::uint32_t top = ctx->word_base == 0 ? 0xFFFFFFFFu : ctx->word_base - 1;
     const int capacity = ctx->capacity_words;
     std::vector<std::vector<std::uint32_t>> magnitudes = {
-        {}, {1}, {top}, {0, 1}, {top, top}, std::vector<std::uint32_t>(capacity, top)};
-    std::vector<std::uint32_t> power(capacity, 0);
+        {},     {1},        {top},
+        {0, 1}, {top, top}, std::vector<std::uint32_t>(static_cast<std::size_t>(capacity), top)};
+    std::vector<std::uint32_t> power(static_cast<std::size_t>(capacity), 0);
     power.back() = 1;
     magnitudes.push_back(power);
     std::mt19937 random(77);
     for (int length : {2, 31, 32, 33, 64, 65, capacity - 1, capacity}) {
         if (length < 1 || length > capacity) continue;
         std::vector<std::uint32_t> words(static_cast<std::size_t>(length));
-        for (auto& w : words) w = ctx->word_base == 0 ? random() : random() % ctx->word_base;
+        for (auto& w : words) {
+            w = static_cast<std::uint32_t>(ctx->word_base == 0 ? random()
+                                                               : random() % ctx->word_base);
+        }
         if (words.back() == 0) words.back() = 1;
         magnitudes.push_back(words);
     }

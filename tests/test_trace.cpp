@@ -118,7 +118,8 @@ TEST(TracePrinting, EveryEntryWritesItsDepthAndName) {
     std::string expected =
         "->mirvar\n->cinstr\n-->instr\n--->putdig\n--->putdig\n"
         "--->putdig\n--->fpack\n";
-    for (int depth = 1; depth < 24; ++depth) expected += std::string(depth, '-') + ">add\n";
+    for (int depth = 1; depth < 24; ++depth)
+        expected += std::string(static_cast<std::size_t>(depth), '-') + ">add\n";
     EXPECT_EQ(outcome.output, expected);
 }
 

@@ -131,7 +131,8 @@ TEST(DecimalWordKernels, ProductsNextToMultiplesOfTheRadix) {
         // Every word in every lane: the run is repeated at each offset of a 16-word window.
         std::vector<std::uint32_t> words;
         for (int shift = 0; shift < 8; ++shift) {
-            for (std::size_t i = 0; i < 16; ++i) words.push_back(a[(i + shift) % a.size()]);
+            for (std::size_t i = 0; i < 16; ++i)
+                words.push_back(a[(i + static_cast<std::size_t>(shift)) % a.size()]);
         }
         std::vector<std::uint32_t> expected;
         const std::uint64_t expected_carry = reference(words, k, expected);
