@@ -51,8 +51,10 @@ std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_
 
 #if defined(MQF_VECTOR_KERNELS)
 
-// Words in (-radix, 3 * radix) after a first pass: pass the excess up, radix by radix, and
-// return the carry out of the top word.
+// Passes the excess of words outside [0, 10^9) up, radix by radix, and returns the carry out
+// of the top word. Each word is read as a signed 32-bit value, which is its true value for
+// words in (-10^9, 2 * 10^9 + 2^22) (2 * 10^9 + 2^22 < 2^31); the carries then stay in
+// {-1, 0, 1, 2}. The vector forms' first pass leaves words in [0, 10^9 + 2^22).
 std::int64_t carry_excess(std::uint32_t* r, int length) {
     std::int64_t carry = 0;
     for (int i = 0; i < length; ++i) {
@@ -70,12 +72,13 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
     return carry;
 }
 
-// Multipliers from here on leave a[i] * k inexact in a double: the vector forms pass them on.
+// From this multiplier on, the bound below fails (and from 2^23, a[i] * k is inexact in a
+// double): the vector forms hand such multipliers to the portable form.
 constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 22;
 
 // Ends a vector form's pass over words [0, done): the scalar tail from the high part of word
-// done - 1, then, only where a word left [0, 10^9), the carry pass. Words then lie in
-// (-10^9, 2 * 10^9 + 2^22): as signed 32-bit values they are exact.
+// done - 1, then, only where a word reached 10^9, the carry pass. Words then lie in
+// [0, 10^9 + 2^22), where carry_excess reads them exactly.
 std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, std::uint64_t k,
                                  std::uint32_t* r, std::uint32_t previous_high, bool in_range) {
     const std::uint64_t carry_in = split_products(a, done, length, k, r, previous_high, in_range);
@@ -84,9 +87,27 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
                                       carry_excess(r, length));
 }
 
-// Four words at a time in double precision: a[i] * k is exact below 2^53 (k < 2^22), its
-// quotient by 10^9 is truncated (one off at worst, which leaves the word just outside
-// [0, 10^9) for carry_excess to mend), and the low part p - q * 10^9 is exact.
+// Why the vector forms' quotients are exact.
+//
+// For a word a < 10^9 and a multiplier k < 2^22 the product p = a * k < 2^52 is held exactly
+// by a double, and x = p / 10^9 < 2^22. The forms compute q' = trunc(fl(p * c)), where
+// c = fl(10^-9) and fl rounds to nearest (the default mode), and need q' = floor(x).
+//
+// c = 10^-9 * (1 + d) with 0 < d < 6.3e-17: c is 1.00000000000000006228e-9, rounded up. The
+// product rounds once, fl(p * c) = p * c * (1 + e) with |e| <= 2^-53, so
+//     |fl(p * c) - x| <= x * (d + 2^-53 + d * 2^-53) < 2^22 * 1.74e-16 < 7.3e-10.
+// Write p = q * 10^9 + r with 0 <= r < 10^9.
+//   - r != 0: x lies r / 10^9 >= 1e-9 above q and (10^9 - r) / 10^9 >= 1e-9 below q + 1. The
+//     computed value is within 7.3e-10 of x, so strictly between q and q + 1: q' = q.
+//   - r = 0: x = q, an integer below 2^22 and so a double. p * c = q * (1 + d) > q, and
+//     rounding to nearest never lands below a double that lies under the exact value:
+//     fl(p * c) >= q. It is below q + 1 by the bound above: q' = q.
+// The low part fnmadd(q', 10^9, p) = p - q * 10^9 = r is then exact too: the fused
+// multiply-add rounds once, and r is an integer below 2^30. So each word of the first pass
+// is r plus the previous word's quotient (below 2^22), in [0, 10^9 + 2^22): never negative,
+// and the carry pass runs only where a word reached 10^9.
+//
+// Four words at a time.
 __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
                                                                 std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
