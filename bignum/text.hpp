@@ -57,6 +57,11 @@ int otnum(const BigNumBlock* x, std::FILE* stream);
 // was). Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
+// refuse_text_context(): for the text routines, raises error 1 when the current context's
+// digit base has no characters (0, or above 256), else error 18 when the context is not
+// completely built. True when it raised one.
+bool refuse_text_context();
+
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words).
 int digit_at(const BigNumBlock* x, int p);
 

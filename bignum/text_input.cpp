@@ -202,15 +202,8 @@ void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum deno
 int parse_line(LineSource source, BigNum x) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
+    if (refuse_text_context()) return 0;
     NumberContext* ctx = current_context();
-    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
-        report_error(error_base_too_big);
-        return 0;
-    }
-    if (!ctx->active) {
-        report_error(error_not_initialised);
-        return 0;
-    }
     // The text is parsed into a scratch number (zero between calls) and x receives it only
     // when it is accepted: a refused text leaves x as it was.
     BigNum parsed = ctx->scratch[scratch_parsed];

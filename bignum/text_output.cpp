@@ -114,15 +114,7 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
 int write_number(const BigNumBlock* x, TextSink& sink) {
     TracedCall call(Routine::otstr);
     if (!call) return 0;
-    const NumberContext* ctx = current_context();
-    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
-        report_error(error_base_too_big);
-        return 0;
-    }
-    if (!ctx->active) {
-        report_error(error_not_initialised);
-        return 0;
-    }
+    if (refuse_text_context()) return 0;
     // The sign is written first and x itself is only read.
     if (is_zero(x)) {
         sink.put('0', true);
@@ -164,6 +156,21 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
     if (!call) return 0;
     TextSink sink = TextSink::into_stream(current_context(), stream);
     return write_number(x, sink);
+}
+
+// Raises error 1 when the digit base has no characters (0, or above 256), else error 18 when
+// the context is not completely built; true when it raised one.
+bool refuse_text_context() {
+    const NumberContext* ctx = current_context();
+    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
+        report_error(error_base_too_big);
+        return true;
+    }
+    if (!ctx->active) {
+        report_error(error_not_initialised);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace bignum
