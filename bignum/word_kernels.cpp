@@ -139,10 +139,12 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
 }
 
 // The same eight words at a time. (g++ 12 warns falsely about the undefined vectors inside
-// its own AVX-512 intrinsics, its bug 105593.)
+// its own AVX-512 intrinsics, its bug 105593; and without optimisation its intrinsics are
+// macros whose mask argument, (__mmask8) -1, -Wsign-conversion flags.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
 __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
                                                                           int length,
