@@ -126,8 +126,9 @@ int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
 }
 
 // out = operation(a, b) for an operation of GMP's shape (result, left, right).
-int apply(void (*operation)(mpz_ptr, mpz_srcptr, mpz_srcptr), const std::uint32_t* a, int la,
-          const std::uint32_t* b, int lb, std::uint32_t* out) {
+template <typename Operation>
+int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+          std::uint32_t* out) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
@@ -202,14 +203,12 @@ int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus*
 
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out) {
-    const std::uint64_t radix = current_radix();
-    Integer x;
-    Integer y;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
-    mpz_mul(x.get(), x.get(), y.get());
-    mpz_mod(x.get(), x.get(), m->value);
-    return store(x.get(), out, radix);
+    return apply(
+        [m](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
+            mpz_mul(result, x, y);
+            mpz_mod(result, result, m->value);
+        },
+        a, la, b, lb, out);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

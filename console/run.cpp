@@ -42,9 +42,9 @@ void show_output() {
 void check_output_at_exit() {
     int error = output_error;
     if (std::fflush(stdout) != 0 && error == 0) error = errno;
-    const bool failed = std::ferror(stdout) != 0 || error != 0;
+    const bool stream_failed = std::ferror(stdout) != 0;
     if (std::fclose(stdout) != 0 && error == 0) error = errno;
-    if (!failed && error == 0) return;
+    if (error == 0 && !stream_failed) return;
     if (error != 0) {
         std::fprintf(stderr, "marrowquintaflex: write error: %s\n", std::strerror(error));
     } else {

@@ -161,38 +161,28 @@ const Refusal refusals[] = {
      [](Numbers& n) { powltr(2, n.seven, n.zero, n.zero); }},
 };
 
+// Each row twice: refused by the routine itself, and refused at once because an error is
+// already recorded, when every routine returns without touching anything.
 TEST(Refusals, LeaveEveryNumberAsItWas) {
-    for (const Refusal& r : refusals) {
-        SCOPED_TRACE(r.name);
-        NumberContext* ctx = mirsys(400, 10);
-        ctx->errors_as_codes = true;
-        Numbers n = make_numbers();
-        ASSERT_EQ(ctx->error_code, 0);
-        const std::vector<State> before = states_of(n, ctx->capacity_words);
-        r.call(n);
-        EXPECT_EQ(ctx->error_code, r.error);
-        EXPECT_EQ(ctx->trace_depth, 0);
-        EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
-        for (int i : {scratch_parsed, scratch_product, scratch_remainder, scratch_converted}) {
-            EXPECT_TRUE(storage_past_words_is_zero(ctx->scratch[i], 2 * ctx->capacity_words))
-                << "scratch " << i;
+    for (const bool error_recorded_before : {false, true}) {
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(::testing::Message()
+                         << r.name << (error_recorded_before ? ", error already recorded" : ""));
+            NumberContext* ctx = mirsys(400, 10);
+            ctx->errors_as_codes = true;
+            Numbers n = make_numbers();
+            ASSERT_EQ(ctx->error_code, 0);
+            const std::vector<State> before = states_of(n, ctx->capacity_words);
+            if (error_recorded_before) ctx->error_code = error_out_of_space;
+            r.call(n);
+            EXPECT_EQ(ctx->error_code, error_recorded_before ? error_out_of_space : r.error);
+            EXPECT_EQ(ctx->trace_depth, 0);
+            EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
+            for (int i : {scratch_parsed, scratch_product, scratch_remainder, scratch_converted}) {
+                EXPECT_TRUE(storage_past_words_is_zero(ctx->scratch[i], 2 * ctx->capacity_words))
+                    << "scratch " << i;
+            }
         }
-    }
-}
-
-// While an error is recorded every routine is refused at once: nothing changes either.
-TEST(Refusals, AnErrorAlreadyRecordedLeavesEveryNumberAsItWas) {
-    for (const Refusal& r : refusals) {
-        SCOPED_TRACE(r.name);
-        NumberContext* ctx = mirsys(400, 10);
-        ctx->errors_as_codes = true;
-        Numbers n = make_numbers();
-        const std::vector<State> before = states_of(n, ctx->capacity_words);
-        ctx->error_code = error_out_of_space;
-        r.call(n);
-        EXPECT_EQ(ctx->error_code, error_out_of_space);
-        EXPECT_EQ(ctx->trace_depth, 0);
-        EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
     }
 }
 
