@@ -15,7 +15,7 @@ namespace {
 struct LineSource {
     const char* text = nullptr;
     std::FILE* stream = nullptr;
-    bool read_failed = false;  // the stream's last read failed: no more text, and no end
+    bool read_failed = false;  // a read of the stream failed: the line is cut off, not ended
 
     // The character at `position` of the line (the stream's next one), or EOF where the
     // stream ends or its read fails.
