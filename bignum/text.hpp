@@ -14,7 +14,10 @@
 namespace bignum {
 
 // cinnum(x, stream): reads one line of `stream` into x (see cinstr). Returns the length of
-// the text taken.
+// the text taken. The end of the stream ends the line like a newline. A read of the stream
+// that fails ends the call instead: nothing of the line is parsed, x is left as it was, no
+// error is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
+// failed read left it, tell the caller.
 int cinnum(BigNum x, std::FILE* stream);
 
 // cinstr(x, text): parses one line of `text` (an empty line when `text` is none) in io_base

@@ -11,16 +11,20 @@ namespace bignum {
 namespace {
 
 // Where a line of text comes from: the caller's text, read up to its NUL, or a stream, read
-// up to its end. With neither, the line is empty.
+// up to its end or to a read that fails. With neither, the line is empty.
 struct LineSource {
     const char* text = nullptr;
     std::FILE* stream = nullptr;
+    bool read_failed = false;  // a read of the stream failed: the line is cut off, not ended
 
     // The character at `position` of the line (the stream's next one), or EOF where the
-    // stream ends.
-    int next(int position) const {
+    // stream ends or its read fails.
+    int next(int position) {
         if (text != nullptr) return static_cast<unsigned char>(text[position]);
-        return stream != nullptr ? getc_unlocked(stream) : EOF;
+        if (stream == nullptr) return EOF;
+        const int c = getc_unlocked(stream);
+        if (c == EOF && std::ferror(stream) != 0) read_failed = true;
+        return c;
     }
 };
 
@@ -39,13 +43,20 @@ int digit_value(unsigned char c, std::uint32_t base) {
 
 // Reads one line of `source` into io_buffer: every character taken is stored and counted, up
 // to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
-// io_buffer_size. Returns false after an error.
-bool read_line(LineSource source, NumberContext* ctx) {
+// io_buffer_size. Returns false after an error, and when a read of the source failed (no
+// error then: the source says so).
+bool read_line(LineSource& source, NumberContext* ctx) {
     char* buffer = ctx->io_buffer;
     int count = 0;
     for (;;) {
         const int c = source.next(count);
-        if (c == EOF) break;
+        if (c == EOF) {
+            if (source.read_failed) {
+                buffer[count] = '\0';
+                return false;
+            }
+            break;
+        }
         buffer[count++] = static_cast<char>(c);
         if (count >= ctx->io_buffer_size) {
             buffer[count] = '\0';
@@ -198,8 +209,9 @@ void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum deno
     set_to_zero(parsed);
 }
 
-// instr's work on a line of `source` (see instr), traced as instr.
-int parse_line(LineSource source, BigNum x) {
+// instr's work on a line of `source` (see instr), traced as instr. A line whose read failed
+// is not parsed: x is left as it was and 0 returned.
+int parse_line(LineSource& source, BigNum x) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
     if (refuse_text_context()) return 0;
@@ -223,7 +235,7 @@ int parse_line(LineSource source, BigNum x) {
 }
 
 // cinstr's work on a line of `source` (see cinstr), traced as cinstr.
-int read_number(LineSource source, BigNum x) {
+int read_number(LineSource& source, BigNum x) {
     TracedCall call(Routine::cinstr);
     if (!call) return 0;
     NumberContext* ctx = current_context();
@@ -237,7 +249,7 @@ int read_number(LineSource source, BigNum x) {
     ctx->overflow_check = false;
     const int length = parse_line(source, parsed);
     ctx->overflow_check = overflow_check;
-    if (error_recorded()) {
+    if (error_recorded() || source.read_failed) {
         set_digit_base(digit_base);
         return 0;
     }
@@ -320,17 +332,20 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 }
 
 int instr(BigNum x, const char* text) {
-    return parse_line(LineSource{text, nullptr}, x);
+    LineSource source{text, nullptr};
+    return parse_line(source, x);
 }
 
 int cinstr(BigNum x, const char* text) {
-    return read_number(LineSource{text, nullptr}, x);
+    LineSource source{text, nullptr};
+    return read_number(source, x);
 }
 
 int cinnum(BigNum x, std::FILE* stream) {
     TracedCall call(Routine::cinnum);
     if (!call) return 0;
-    return read_number(LineSource{nullptr, stream}, x);
+    LineSource source{nullptr, stream};
+    return read_number(source, x);
 }
 
 }  // namespace bignum

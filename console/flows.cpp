@@ -54,20 +54,22 @@ constexpr TwoOperandOperation two_operand_operations[] = {
 void read_operand(BigNum x) {
     show_output();
     bignum::cinnum(x, stdin);
+    stop_on_read_error();
 }
 
 // Reads a decimal integer as "%d" does: white space skipped, an optional sign, digits; the
 // first character that cannot continue it stays unread. No integer there is error 5 and one
-// outside 32 bits error 3, both reported from the program itself.
+// outside 32 bits error 3, both reported from the program itself; a read that fails ends the
+// run at once (read_character).
 std::int32_t read_machine_integer() {
     int c;
     do {
-        c = std::getc(stdin);
+        c = read_character();
     } while (c != EOF && std::isspace(c));
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';
-        c = std::getc(stdin);
+        c = read_character();
     }
     if (c == EOF || !std::isdigit(c)) {
         bignum::report_error(bignum::error_input_format);
@@ -75,7 +77,7 @@ std::int32_t read_machine_integer() {
     }
     std::int64_t value = 0;
     bool too_big = false;
-    for (; c != EOF && std::isdigit(c); c = std::getc(stdin)) {
+    for (; c != EOF && std::isdigit(c); c = read_character()) {
         value = value * 10 + (c - '0');
         if (value > std::int64_t{INT32_MAX} + 1) {
             too_big = true;
@@ -114,7 +116,7 @@ void run_factorial_flow() {
     std::fputs("Insert the number n, (n!): ", stdout);
     show_output();
     const std::int32_t n = read_machine_integer();
-    std::getc(stdin);  // one character, normally the newline after n
+    read_character();  // one character, normally the newline after n
     for (std::int32_t k = n; k > 1; --k) bignum::premult(x, k, x);
     std::printf(" %d!= \n", n);
     bignum::otnum(x, stdout);

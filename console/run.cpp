@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bignum/kit.hpp"
@@ -53,10 +54,30 @@ void check_output_at_exit() {
     _exit(1);
 }
 
+void stop_on_read_error() {
+    if (std::ferror(stdin) == 0) return;
+    const int error = errno;  // as the failed read left it
+    show_output();
+    if (error != 0) {
+        std::fprintf(stderr, "marrowquintaflex: read error: %s\n", std::strerror(error));
+    } else {
+        std::fputs("marrowquintaflex: read error\n", stderr);
+    }
+    // Through exit, so that check_output_at_exit still reports a write error; either way
+    // the status is 1.
+    std::exit(1);
+}
+
+int read_character() {
+    const int c = std::getc(stdin);
+    if (c == EOF) stop_on_read_error();
+    return c;
+}
+
 void closing() {
     std::fputs("Press any key to continue \n", stdout);
     show_output();
-    std::getc(stdin);  // any character; none when the input has ended
+    read_character();  // any character; none when the input has ended
 }
 
 void start_up() {
@@ -69,7 +90,7 @@ int run() {
     std::fputs(menu, stdout);
     std::fputs("What is your choise? ", stdout);
     show_output();
-    const int choice = std::getc(stdin);
+    const int choice = read_character();
     if (choice == EOF) return 0;
     if (choice == 'i') {
         run_primality_flow();

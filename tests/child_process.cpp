@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +29,33 @@ void redirect_standard_input(const std::string& input) {
     std::rewind(file);
     if (dup2(fileno(file), STDIN_FILENO) < 0) _exit(126);
     std::clearerr(stdin);
+}
+
+// A descriptor whose reads give `input` and then fail with EIO: the ptmx side of a
+// pseudo-terminal whose other side, in raw mode (no line editing, no newline translation),
+// wrote `input` and was closed. Linux hands over what was written before it reports the
+// hang-up as a failed read.
+int input_then_read_error(const std::string& input) {
+    const auto fail = [](const char* what) {
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    };
+    const int ptmx = posix_openpt(O_RDWR | O_NOCTTY);
+    if (ptmx < 0) fail("posix_openpt");
+    if (grantpt(ptmx) != 0 || unlockpt(ptmx) != 0) fail("grantpt or unlockpt");
+    const char* name = ptsname(ptmx);
+    if (name == nullptr) fail("ptsname");
+    const int terminal = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0) fail("open of the terminal");
+    termios mode{};
+    if (tcgetattr(terminal, &mode) != 0) fail("tcgetattr");
+    cfmakeraw(&mode);
+    if (tcsetattr(terminal, TCSANOW, &mode) != 0) fail("tcsetattr");
+    if (!input.empty() &&
+        write(terminal, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        fail("write to the terminal (is the input over its buffer?)");
+    }
+    close(terminal);
+    return ptmx;
 }
 
 // The command that runs the program at `path`: the words of MQF_PROGRAM_WRAPPER first when
@@ -118,6 +148,40 @@ ChildOutcome run_program_with_output_to(const std::string& path, const std::stri
             _exit(127);
         },
         STDERR_FILENO);
+}
+
+ChildOutcome run_program_with_failing_input(const std::string& path, const std::string& input,
+                                            FailingInput failing, const char* output_path) {
+    const std::vector<std::string> command = program_command(path);
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    const int failing_input = failing == FailingInput::directory
+                                  ? open("/", O_RDONLY | O_DIRECTORY)
+                                  : input_then_read_error(input);
+    if (failing_input < 0) throw std::runtime_error("open of / failed");
+    std::FILE* errors = std::tmpfile();
+    if (errors == nullptr) throw std::runtime_error("tmpfile failed");
+    ChildOutcome outcome = run_forked([&] {
+        if (dup2(failing_input, STDIN_FILENO) < 0) _exit(126);
+        close(failing_input);
+        if (dup2(fileno(errors), STDERR_FILENO) < 0) _exit(126);
+        if (output_path != nullptr) {
+            const int fd = open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+            close(fd);
+        }
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    });
+    close(failing_input);
+    std::rewind(errors);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, errors)) > 0;) {
+        outcome.errors.append(chunk, n);
+    }
+    std::fclose(errors);
+    return outcome;
 }
 
 }  // namespace testing_support

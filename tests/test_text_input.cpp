@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -137,6 +138,57 @@ TEST_F(TextInputTest, LinesEndAtNewlineNulOrEndOfInput) {
     EXPECT_EQ(read_next(), std::make_pair(1023, std::string("0")));  // no newline at the end
     EXPECT_EQ(ctx->error_code, 0);
     std::fclose(stream);
+}
+
+// A stream whose reads give `text` and then fail with EIO.
+class FailingStream {
+  public:
+    explicit FailingStream(std::string text) : text_(std::move(text)) {
+        stream = fopencookie(this, "r", {&FailingStream::read, nullptr, nullptr, nullptr});
+    }
+    ~FailingStream() { std::fclose(stream); }
+    FailingStream(const FailingStream&) = delete;
+    FailingStream& operator=(const FailingStream&) = delete;
+
+    std::FILE* stream;
+
+  private:
+    static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+        auto* self = static_cast<FailingStream*>(cookie);
+        const std::size_t n = std::min(size, self->text_.size() - self->given_);
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        std::copy_n(self->text_.data() + self->given_, n, buffer);
+        self->given_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    std::string text_;
+    std::size_t given_ = 0;
+};
+
+// A read that fails ends cinnum with nothing of the line parsed, not even the text read
+// before the failure: x as it was, no error, 0 returned, the context as it was; the stream's
+// error indicator and errno tell the caller.
+TEST_F(TextInputTest, AFailedReadParsesNothing) {
+    for (const std::string& text : {std::string(), std::string("12"), std::string("12a"),
+                                    std::string("5/0"), nines(1000)}) {
+        SCOPED_TRACE("text before the failure: \"" + text.substr(0, 20) + "\"");
+        FailingStream failing(text);
+        BigNum x = mirvar(77);
+        errno = 0;
+        EXPECT_EQ(cinnum(x, failing.stream), 0);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_NE(std::ferror(failing.stream), 0);
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        EXPECT_EQ(ctx->digit_base, 10u);
+        EXPECT_TRUE(ctx->overflow_check);
+        EXPECT_EQ(written(x), "77");
+        freenum(x);
+    }
 }
 
 TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
