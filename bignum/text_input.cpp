@@ -125,12 +125,11 @@ class DigitPlacer {
         return !error_recorded();
     }
 
-    // Gives the number the length of the words written straight into it.
+    // Gives the number the length of the words written straight into it, unless putdig has
+    // given it a longer one. (It is never negative while the digits are placed.)
     void settle() {
-        if (words_written_ > numerator_length(target_)) {
-            set_header(target_, words_written_, 0, false);
-            strip_leading_zero_words(target_);
-        }
+        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false);
+        strip_leading_zero_words(target_);
     }
 
     // At a "/": the digits placed so far become `denominator`, and the number starts over

@@ -80,14 +80,10 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
     if (length == 0) return sink.put('1', true);
     const NumberContext* ctx = current_context();
     const int per_word = ctx->digits_per_word;
-    int p = digit_count_in_words(words, length);
-    if (per_word == 1) {
-        for (; p >= 1; --p) {
-            if (!sink.put(digit_character(words[p - 1]), true)) return false;
-        }
-        return true;
-    }
-    // Word by word: the top word from its leading digit, the others with all their digits.
+    const int p = digit_count_in_words(words, length);
+    // The digit bases that have text (2 to 256, see refuse_text_context) hold 3 to 32 digits
+    // in a word. Word by word: the top word from its leading digit, the others with all
+    // their digits.
     char digits[32];
     for (int q = (p - 1) / per_word; q >= 0; --q) {
         std::uint32_t word = words[q];

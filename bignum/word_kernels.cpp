@@ -72,8 +72,9 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
     return carry;
 }
 
-// From this multiplier on, the bound below fails (and from 2^23, a[i] * k is inexact in a
-// double): the vector forms hand such multipliers to the portable form.
+// The vector forms take the multipliers below this one and hand the others to the portable
+// form. The proof below holds for every k up to 2^22 itself, so both forms are exact at
+// k = 2^22 - 1 and at k = 2^22: a test one off either way would change no result.
 constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 22;
 
 // Ends a vector form's pass over words [0, done): the scalar tail from the high part of word
@@ -89,7 +90,7 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
 
 // Why the vector forms' quotients are exact.
 //
-// For a word a < 10^9 and a multiplier k < 2^22 the product p = a * k < 2^52 is held exactly
+// For a word a < 10^9 and a multiplier k <= 2^22 the product p = a * k < 2^52 is held exactly
 // by a double, and x = p / 10^9 < 2^22. The forms compute q' = trunc(fl(p * c)), where
 // c = fl(10^-9) and fl rounds to nearest (the default mode), and need q' = floor(x).
 //

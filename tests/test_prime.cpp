@@ -213,6 +213,24 @@ TEST(PrimalityRounds, FallWithTheBitLength) {
     }
 }
 
+// However many rounds a caller asks for, a check takes its bases from the table: at most
+// the 167 primes from 3 to 997.
+TEST(PrimalityRounds, NeverMoreThanTheTableHoldsBases) {
+    const struct {
+        int bits, asked, rounds;
+    } cases[] = {{1, 166, 166}, {1, 167, 167}, {1, 168, 167}, {1, 1000, 167}, {221, 1000, 167}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(primality_round_count(c.bits, c.asked), c.rounds)
+            << c.bits << " bits, " << c.asked << " rounds asked";
+    }
+    NumberContext* ctx = mirsys(400, 10);
+    ctx->errors_as_codes = true;
+    ctx->primality_rounds = 1000;
+    BigNum prime = mirvar(1000003);  // above 995005: trial division leaves it open
+    EXPECT_EQ(isprime(prime), 1);
+    EXPECT_EQ(ctx->error_code, 0);
+}
+
 // The rounds a check really makes show in the routine trace: one powltr entry each.
 int rounds_made(const std::string& x) {
     const auto outcome = testing_support::run_in_child([&] {

@@ -186,4 +186,40 @@ TEST(Refusals, LeaveEveryNumberAsItWas) {
     }
 }
 
+// The routines that return a value return 0, their neutral result, after a refusal and when
+// an error is already recorded: a caller in errors_as_codes mode takes no count from a call
+// that did nothing.
+TEST(Refusals, ValuedRoutinesReturnZero) {
+    const struct {
+        const char* name;
+        int error;
+        std::function<int(Numbers&)> call;
+    } cases[] = {
+        {"egcd: fraction first", error_fraction_operand,
+         [](Numbers& n) { return egcd(n.fraction, n.seven, n.z); }},
+        {"egcd: fraction second", error_fraction_operand,
+         [](Numbers& n) { return egcd(n.full, n.fraction, n.z); }},
+        {"subdiv: by zero", error_division_by_zero,
+         [](Numbers& n) { return subdiv(n.full, 0, n.z); }},
+        {"subdiv: fraction", error_fraction_operand,
+         [](Numbers& n) { return subdiv(n.fraction, 3, n.z); }},
+        {"cinstr: not a digit", error_input_format, [](Numbers& n) { return cinstr(n.z, "12x4"); }},
+        {"cinstr: numerator beyond the capacity", error_overflow,
+         [](Numbers& n) { return cinstr(n.z, ("1" + std::string(405, '0')).c_str()); }},
+        {"instr: not a digit", error_input_format, [](Numbers& n) { return instr(n.z, "-12 4"); }},
+    };
+    for (const bool error_recorded_before : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.name << (error_recorded_before ? ", error already recorded" : ""));
+            NumberContext* ctx = mirsys(400, 10);
+            ctx->errors_as_codes = true;
+            Numbers n = make_numbers();
+            if (error_recorded_before) ctx->error_code = error_out_of_space;
+            EXPECT_EQ(c.call(n), 0);
+            EXPECT_EQ(ctx->error_code, error_recorded_before ? error_out_of_space : c.error);
+        }
+    }
+}
+
 }  // namespace
