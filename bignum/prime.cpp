@@ -122,7 +122,11 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
     const kernel::Modulus* modulus = current_context()->converted_modulus;
-    assert(modulus != nullptr);  // set by prepare_monty
+    // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
+    if (modulus == nullptr) {
+        report_error(error_no_modulus);
+        return;
+    }
     const int old_words = words_in_use(w);
     const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
                                             numerator_length(y), modulus, w->magnitude);

@@ -285,10 +285,16 @@ void putdig(int n, BigNum x, int p) {
     TracedCall call(Routine::putdig);
     if (!call) return;
     const NumberContext* ctx = current_context();
+    // A position before the first digit, or a value that is not a digit of digit_base (any
+    // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
+    if (p < 1 || n < 0 ||
+        (ctx->digit_base != 0 && static_cast<std::uint32_t>(n) >= ctx->digit_base)) {
+        report_error(error_illegal_parameter);
+        return;
+    }
     const int q = (p - 1) / ctx->digits_per_word;
     const int r = (p - 1) % ctx->digits_per_word;
-    const int limit = ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
-    if (q >= limit) {
+    if (q >= digit_word_limit(ctx)) {
         report_error(error_overflow);
         return;
     }
@@ -333,10 +339,14 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     }
     const bool negative = is_negative(numerator);
     const int old_words = words_in_use(result);
+    // The denominator's words go to their place above the numerator's first, then the
+    // numerator's below them: result may be the numerator (its words stay where they are),
+    // the denominator (memmove takes the overlap) or both.
+    std::memmove(result->magnitude + numerator_words, denominator->magnitude,
+                 static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
         std::copy_n(numerator->magnitude, numerator_words, result->magnitude);
     }
-    std::copy_n(denominator->magnitude, denominator_words, result->magnitude + numerator_words);
     if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
     set_header(result, numerator_words, denominator_words, negative);
     assert(is_normalized(result));
