@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "context.hpp"
+#include "scratch.hpp"
 #include "text.hpp"
 #include "trace.hpp"
 
@@ -48,8 +49,8 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     const std::uint64_t source_radix =
         source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
     const int room = ctx->capacity_words;
-    std::uint32_t* out = ctx->scratch[scratch_converted]->magnitude;  // room for both parts
-    std::fill_n(out, 2 * room, 0u);
+    ScratchClaim converted(current_context(), scratch_converted);
+    std::uint32_t* out = converted.words();  // room for both parts
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
     const int numerator =
@@ -61,10 +62,11 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
                           out + numerator, room - numerator, word_radix(ctx));
     }
     if (numerator < 0 || denominator < 0) {
-        std::fill_n(out, 2 * room, 0u);
+        converted.wrote_words(room);  // what convert_words wrote before it gave up
         report_error(error_overflow);
         return;
     }
+    converted.wrote_words(numerator + denominator);
     // A numerator of exactly 1 stays implied in a fraction.
     const int old_words = words_in_use(destination);
     std::copy_n(out, numerator + denominator, destination->magnitude);
@@ -72,7 +74,6 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
         std::fill(destination->magnitude + numerator + denominator,
                   destination->magnitude + old_words, 0u);
     }
-    std::fill_n(out, numerator + denominator, 0u);
     set_header(destination, numerator, denominator, is_negative(source));
     assert(is_normalized(destination));
 }

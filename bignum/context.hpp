@@ -29,24 +29,24 @@ constexpr bool is_double_length_scratch(int i) {
     return scratch_first_slot[i + 1] - scratch_first_slot[i] == 2;
 }
 
-// The role of each scratch number in use (the others are part of the layout only). Two roles
-// share a number only where no call has both in use at once; the numbers marked "zero between
-// calls" are cleared by their routine before it returns.
+// The role of each scratch number in use (the others are part of the layout only). Every use
+// claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero and leaves
+// it at zero on release, so every scratch number is zero between calls. Two roles share a
+// number only where no call has both in use at once; builds with assertions check that at
+// every claim.
 inline constexpr int scratch_denominator = 0;  // instr: a fraction's denominator
 inline constexpr int scratch_quotient = 1;     // trial_division: x div p
 inline constexpr int scratch_io_text = 5;      // cinstr: the text parsed in io_base
-inline constexpr int scratch_parsed = 6;       // instr: the text parsed (zero between calls)
-inline constexpr int scratch_product = 6;      // premult: a product that may not fit (zero
-                                               // between calls)
-inline constexpr int scratch_remainder = 7;    // divide: a remainder that is dropped (zero
-                                               // between calls)
+inline constexpr int scratch_parsed = 6;       // instr: the text parsed
+inline constexpr int scratch_product = 6;      // premult: a product that may not fit
+inline constexpr int scratch_remainder = 7;    // divide: a remainder that is dropped
 inline constexpr int scratch_converted = 7;    // cbase: the words rebuilt in the new word base
-                                               // (zero between calls)
 inline constexpr int scratch_one = 8;          // isprime: 1
 inline constexpr int scratch_x_minus_1 = 9;    // isprime: x - 1
 inline constexpr int scratch_odd_part = 10;    // isprime: d, odd, with x - 1 = 2^s * d
 inline constexpr int scratch_witness = 11;     // isprime: the round's power of its base
 
+static_assert(scratch_count <= 32);  // a claim is one bit of a 32-bit word
 static_assert(is_double_length_scratch(scratch_denominator) &&
               is_double_length_scratch(scratch_io_text) &&
               is_double_length_scratch(scratch_parsed) &&
@@ -75,6 +75,11 @@ struct NumberContext {
     std::int32_t* small_primes;     // zero-terminated, built on first use by trial division
     std::int32_t bytes_per_number;  // size of one number's storage block
     void* scratch_block;            // 23 zeroed slots of bytes_per_number
+#ifndef NDEBUG
+    // Bit i set while scratch[i] is claimed (scratch.hpp); kept in builds with assertions
+    // only, so the record's layout differs between the two kinds of build.
+    std::uint32_t scratch_claims;
+#endif
 
     // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
     // same value in GMP's form, converted once per modulus.

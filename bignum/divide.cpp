@@ -4,6 +4,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "scratch.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -33,11 +34,12 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     int quotient_length = 0;
     int remainder_length = 0;
     if (z == x) {
-        // The remainder is dropped: it goes to a double-length scratch number and is cleared.
-        std::uint32_t* remainder = current_context()->scratch[scratch_remainder]->magnitude;
+        // The remainder is dropped: it goes to a double-length scratch number, cleared when
+        // the claim is released.
+        ScratchClaim remainder(current_context(), scratch_remainder);
         kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
-                                  &quotient_length, remainder, &remainder_length);
-        std::fill_n(remainder, remainder_length, 0u);
+                                  &quotient_length, remainder.words(), &remainder_length);
+        remainder.wrote_words(remainder_length);
         set_integer_result(z, quotient_length, old_x_words, quotient_negative);
     } else {
         kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,

@@ -69,6 +69,10 @@ void copy(const BigNumBlock* x, BigNum y) {
     y->header = x->header;
 }
 
+void refuse_header_lengths() {
+    report_error_and_exit(error_illegal_parameter);
+}
+
 void set_integer_result(BigNum x, int length, int old_words, bool negative) {
     if (old_words > length) std::fill(x->magnitude + length, x->magnitude + old_words, 0u);
     set_integer_length(x, length, negative);

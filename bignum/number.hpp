@@ -44,8 +44,20 @@ inline bool is_zero(const BigNumBlock* x) {
     return x->header == 0;
 }
 
-// Sets the header from its three parts; the magnitude words are the caller's.
+// Reports a length that does not fit its field of the header (see set_header) and ends the
+// process.
+[[noreturn]] void refuse_header_lengths();
+
+// Sets the header from its three parts; the magnitude words are the caller's. Lengths must
+// fit their fields: 0 to 0xFFFF numerator words, 0 to 0x7FFF denominator words (every
+// context's capacity is well below). Any other length is a kit fault, not a value: it would
+// spill into the next field, so it is reported as error 7 from the routine in progress and the
+// process ends with exit status 0, in either error mode.
 inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
+    if (static_cast<std::uint32_t>(numerator_words) > 0xFFFFu ||
+        static_cast<std::uint32_t>(denominator_words) > 0x7FFFu) [[unlikely]] {
+        refuse_header_lengths();
+    }
     x->header = static_cast<std::uint32_t>(numerator_words) |
                 (static_cast<std::uint32_t>(denominator_words) << 16) | (negative ? sign_bit : 0u);
 }

@@ -6,6 +6,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "scratch.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -62,10 +63,11 @@ void gprime(std::int32_t maxp) {
 int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (ctx->small_primes == nullptr) gprime(trial_division_limit);
     if (error_recorded()) return 0;
-    BigNum quotient = ctx->scratch[scratch_quotient];
+    const ScratchClaim quotient_claim(ctx, scratch_quotient);
+    BigNum quotient = quotient_claim.number();
     for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {
         const std::int32_t remainder = subdiv(x, *p, quotient);
         if (error_recorded()) return 0;
@@ -120,7 +122,11 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
     const kernel::Modulus* modulus = current_context()->converted_modulus;
-    assert(modulus != nullptr);  // set by prepare_monty
+    // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
+    if (modulus == nullptr) {
+        report_error(error_no_modulus);
+        return;
+    }
     const int old_words = words_in_use(w);
     const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
                                             numerator_length(y), modulus, w->magnitude);
@@ -140,11 +146,15 @@ int isprime(const BigNumBlock* x) {
     if (verdict != 2) return verdict;
 
     // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
-    const NumberContext* ctx = current_context();
-    BigNum one = ctx->scratch[scratch_one];
-    BigNum x_minus_1 = ctx->scratch[scratch_x_minus_1];
-    BigNum d = ctx->scratch[scratch_odd_part];
-    BigNum y = ctx->scratch[scratch_witness];
+    NumberContext* ctx = current_context();
+    const ScratchClaim one_claim(ctx, scratch_one);
+    const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
+    const ScratchClaim d_claim(ctx, scratch_odd_part);
+    const ScratchClaim y_claim(ctx, scratch_witness);
+    BigNum one = one_claim.number();
+    BigNum x_minus_1 = x_minus_1_claim.number();
+    BigNum d = d_claim.number();
+    BigNum y = y_claim.number();
     set_to_int(1, one);
     subtract(x, one, x_minus_1);
     copy(x_minus_1, d);

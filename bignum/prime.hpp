@@ -40,7 +40,8 @@ void prepare_monty(const BigNumBlock* m);
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w);
 
 // nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it; after
-// prepare_monty or powltr. Any of x, y and w may be the same number.
+// prepare_monty or powltr: before either has set a modulus in the context it is refused (20)
+// and w is left as it was. Any of x, y and w may be the same number.
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w);
 
 }  // namespace bignum

@@ -34,14 +34,15 @@ int cinstr(BigNum x, const char* text);
 int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
-// integer x. Position p lies in word (p - 1) div digits_per_word; that word must be below
-// capacity_words (twice that while overflow checking is off), else error 3 and x unchanged.
+// integer x. Refuses a position below 1 and a value that is not a digit (7). Position p lies
+// in word (p - 1) div digits_per_word; that word must be below capacity_words (twice that
+// while overflow checking is off), else error 3. A refusal leaves x unchanged.
 void putdig(int n, BigNum x, int p);
 
 // fpack(numerator, denominator, result): result = numerator / denominator, unreduced; a
 // denominator of 1 gives the integer numerator. Error 13 for a zero denominator or when the
 // two lengths exceed the capacity (twice the capacity while overflow checking is off).
-// result may be the numerator.
+// result may be the numerator, the denominator or both.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // cbase(source, source_word_base, destination) (in cbase.cpp): destination = source rebuilt

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "context.hpp"
+#include "scratch.hpp"
 #include "text.hpp"
 #include "trace.hpp"
 
@@ -27,6 +28,12 @@ struct LineSource {
         return c;
     }
 };
+
+// The words a digit may reach while overflow checking is on: capacity_words; while it is
+// off, as during the parse for cinstr, twice that (the limit of putdig and of a parse).
+int digit_word_limit(const NumberContext* ctx) {
+    return ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
+}
 
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
 int digit_value(unsigned char c, std::uint32_t base) {
@@ -95,14 +102,14 @@ DigitSpan digit_span(const char* line) {
 // Places the digits of one part of a text into a number that starts at zero, least
 // significant first. The digits go straight into the number's words, as putdig would put
 // them one by one; putdig itself runs where it has something to say: with the trace lines
-// printed, and for a digit beyond the word limit, which it refuses.
+// printed, and for a digit beyond `word_limit` words (putdig's own limit), which it refuses.
 class DigitPlacer {
   public:
-    DigitPlacer(const NumberContext* ctx, BigNum target)
+    DigitPlacer(const NumberContext* ctx, int word_limit, BigNum target)
         : target_(target),
           direct_(!ctx->trace_printing),
           per_word_(ctx->digits_per_word),
-          word_limit_(ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words) {
+          word_limit_(word_limit) {
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
     }
@@ -172,7 +179,7 @@ bool put_decimal_denominator(int placed, BigNum denominator) {
 // set either way. Returns whether a separator was met.
 bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum denominator) {
     const NumberContext* ctx = current_context();
-    DigitPlacer placer(ctx, numerator);
+    DigitPlacer placer(ctx, digit_word_limit(ctx), numerator);
     bool separator_met = false;
     for (int i = span.end - 1; i >= span.start; --i) {
         const auto c = static_cast<unsigned char>(line[i]);
@@ -198,14 +205,13 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
 }
 
 // x = the parsed numerator with its sign, over the denominator when a separator was met
-// (fpack: error 13 leaves x as it was). `parsed` is zero again after.
+// (fpack: error 13 leaves x as it was).
 void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum denominator, BigNum x) {
     if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
     strip_leading_zero_words(parsed);
     strip_leading_zero_words(denominator);
     if (separator_met) fpack(parsed, denominator, parsed);
     if (!error_recorded()) copy(parsed, x);
-    set_to_zero(parsed);
 }
 
 // instr's work on a line of `source` (see instr), traced as instr. A line whose read failed
@@ -215,22 +221,50 @@ int parse_line(LineSource& source, BigNum x) {
     if (!call) return 0;
     if (refuse_text_context()) return 0;
     NumberContext* ctx = current_context();
-    // The text is parsed into a scratch number (zero between calls) and x receives it only
-    // when it is accepted: a refused text leaves x as it was.
-    BigNum parsed = ctx->scratch[scratch_parsed];
-    assert(x != parsed && is_zero(parsed));
     if (!read_line(source, ctx)) return 0;
-
+    // The text is parsed into scratch numbers and x receives it only when it is accepted: a
+    // refused text leaves x as it was.
+    const ScratchClaim parsed(ctx, scratch_parsed);
+    const ScratchClaim denominator(ctx, scratch_denominator);
     const DigitSpan span = digit_span(ctx->io_buffer);
-    BigNum denominator = ctx->scratch[scratch_denominator];
-    const bool separator_met = parse_digits(ctx->io_buffer, span, parsed, denominator);
-    if (error_recorded()) {
-        set_to_zero(parsed);
-        return 0;
-    }
-    accept_parsed(span.negative, separator_met, parsed, denominator, x);
+    const bool separator_met =
+        parse_digits(ctx->io_buffer, span, parsed.number(), denominator.number());
+    if (error_recorded()) return 0;
+    accept_parsed(span.negative, separator_met, parsed.number(), denominator.number(), x);
     assert(error_recorded() || is_normalized(x));
     return span.end;
+}
+
+// The reader's settings while it parses: digits in io_base, and overflow checking off so that
+// parts up to twice the capacity are parsed (cinstr's test of the parts refuses them). The
+// context's digit base and overflow_check are given back on every way out of the scope.
+class ParseSettings {
+  public:
+    explicit ParseSettings(NumberContext* ctx)
+        : ctx_(ctx), digit_base_(ctx->digit_base), overflow_check_(ctx->overflow_check) {
+        set_digit_base(ctx->io_base);
+        ctx->overflow_check = false;
+    }
+    ~ParseSettings() {
+        ctx_->overflow_check = overflow_check_;
+        set_digit_base(digit_base_);
+    }
+    ParseSettings(const ParseSettings&) = delete;
+    ParseSettings& operator=(const ParseSettings&) = delete;
+
+  private:
+    NumberContext* ctx_;
+    std::uint32_t digit_base_;
+    bool overflow_check_;
+};
+
+// parse_line under the reader's settings; `parse_word_base` receives the word base of the
+// words parsed.
+int parse_in_io_base(LineSource& source, BigNum parsed, std::uint32_t* parse_word_base) {
+    NumberContext* ctx = current_context();
+    const ParseSettings settings(ctx);
+    *parse_word_base = ctx->word_base;
+    return parse_line(source, parsed);
 }
 
 // cinstr's work on a line of `source` (see cinstr), traced as cinstr.
@@ -238,30 +272,19 @@ int read_number(LineSource& source, BigNum x) {
     TracedCall call(Routine::cinstr);
     if (!call) return 0;
     NumberContext* ctx = current_context();
-    const std::uint32_t digit_base = ctx->digit_base;
-    const bool overflow_check = ctx->overflow_check;
-    set_digit_base(ctx->io_base);
-    const std::uint32_t parse_word_base = ctx->word_base;
-
-    // Parts up to twice the capacity are parsed; the test of the parts below refuses them.
-    BigNum parsed = ctx->scratch[scratch_io_text];
-    ctx->overflow_check = false;
-    const int length = parse_line(source, parsed);
-    ctx->overflow_check = overflow_check;
-    if (error_recorded() || source.read_failed) {
-        set_digit_base(digit_base);
-        return 0;
-    }
+    const ScratchClaim text(ctx, scratch_io_text);
+    BigNum parsed = text.number();
+    std::uint32_t parse_word_base = 0;
+    const int length = parse_in_io_base(source, parsed, &parse_word_base);
+    if (error_recorded() || source.read_failed) return 0;
     const int numerator_words = numerator_length(parsed);
     const int denominator_words = denominator_length(parsed);
     // Each part must fit, and x has room for capacity_words in all.
     if (numerator_words > ctx->capacity_words || denominator_words > ctx->capacity_words ||
         numerator_words + denominator_words > ctx->capacity_words) {
         report_error(error_overflow);
-        set_digit_base(digit_base);
         return 0;
     }
-    set_digit_base(digit_base);
     cbase(parsed, parse_word_base, x);
     assert(error_recorded() || is_normalized(x));
     return length;
@@ -273,10 +296,16 @@ void putdig(int n, BigNum x, int p) {
     TracedCall call(Routine::putdig);
     if (!call) return;
     const NumberContext* ctx = current_context();
+    // A position before the first digit, or a value that is not a digit of digit_base (any
+    // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
+    if (p < 1 || n < 0 ||
+        (ctx->digit_base != 0 && static_cast<std::uint32_t>(n) >= ctx->digit_base)) {
+        report_error(error_illegal_parameter);
+        return;
+    }
     const int q = (p - 1) / ctx->digits_per_word;
     const int r = (p - 1) % ctx->digits_per_word;
-    const int limit = ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
-    if (q >= limit) {
+    if (q >= digit_word_limit(ctx)) {
         report_error(error_overflow);
         return;
     }
@@ -321,10 +350,14 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     }
     const bool negative = is_negative(numerator);
     const int old_words = words_in_use(result);
+    // The denominator's words go to their place above the numerator's first, then the
+    // numerator's below them: result may be the numerator (its words stay where they are),
+    // the denominator (memmove takes the overlap) or both.
+    std::memmove(result->magnitude + numerator_words, denominator->magnitude,
+                 static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
         std::copy_n(numerator->magnitude, numerator_words, result->magnitude);
     }
-    std::copy_n(denominator->magnitude, denominator_words, result->magnitude + numerator_words);
     if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
     set_header(result, numerator_words, denominator_words, negative);
     assert(is_normalized(result));

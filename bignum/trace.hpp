@@ -70,6 +70,7 @@ enum ErrorNumber : std::int32_t {
     error_io_buffer_overflow = 17,
     error_not_initialised = 18,
     error_illegal_modulus = 19,
+    error_no_modulus = 20,
 };
 
 // routine_names[id]: the name the trace and the report show for routine `id`.

@@ -4,6 +4,7 @@
 
 #include "arith.hpp"
 #include "context.hpp"
+#include "scratch.hpp"
 #include "trace.hpp"
 #include "word_kernels.hpp"
 
@@ -125,6 +126,18 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
+// r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
+// product's length.
+int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
+                  std::uint64_t radix) {
+    std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    while (carry != 0) {
+        r[length++] = static_cast<std::uint32_t>(carry % radix);
+        carry /= radix;
+    }
+    return length;
+}
+
 // q = a div n for words of radix `radix`; returns a mod n.
 std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, std::uint32_t* q,
                            std::uint64_t radix) {
@@ -176,22 +189,18 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     // fit, z takes the product directly; otherwise it is built in a double-length scratch
     // number and z is written only when it fits, so that a refusal leaves z as it was.
     const int most_words = lx + (magnitude < radix ? 1 : 2);
-    const bool surely_fits = most_words <= ctx->capacity_words;
-    std::uint32_t* product = surely_fits ? z->magnitude : ctx->scratch[scratch_product]->magnitude;
-    std::uint64_t carry = multiply_words(x->magnitude, lx, magnitude, product, radix);
-    int length = lx;
-    while (carry != 0) {
-        product[length++] = static_cast<std::uint32_t>(carry % radix);
-        carry /= radix;
-    }
-    if (!surely_fits) {
-        const bool fits = length <= ctx->capacity_words;
-        if (fits) std::copy_n(product, length, z->magnitude);
-        std::fill_n(product, length, 0u);
-        if (!fits) {
+    int length = 0;
+    if (most_words <= ctx->capacity_words) {
+        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
+    } else {
+        ScratchClaim product(current_context(), scratch_product);
+        length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
+        product.wrote_words(length);
+        if (length > ctx->capacity_words) {
             report_error(error_overflow);
             return;
         }
+        std::copy_n(product.words(), length, z->magnitude);
     }
     set_integer_result(z, length, old_words, negative);
     assert(is_normalized(z));

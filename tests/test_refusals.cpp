@@ -1,7 +1,7 @@
 // A refused operation leaves its numbers as they were: for each kit routine and each refusal
 // it can make, aliased calls included, every number's header and every storage word of its
-// room are the same bit for bit after the refusal as before, and the scratch numbers that
-// are zero between calls are still zero.
+// room are the same bit for bit after the refusal as before, and every scratch number is still
+// zero.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -159,6 +159,17 @@ const Refusal refusals[] = {
      [](Numbers& n) { powltr(2, n.seven, n.negative_full, n.z); }},
     {"powltr: zero modulus, into the modulus", error_illegal_modulus,
      [](Numbers& n) { powltr(2, n.seven, n.zero, n.zero); }},
+    // Internal calls that break a routine's precondition.
+    {"putdig: position 0", error_illegal_parameter, [](Numbers& n) { putdig(1, n.z, 0); }},
+    {"putdig: a position before the number", error_illegal_parameter,
+     [](Numbers& n) { putdig(1, n.z, -9); }},
+    {"putdig: a digit of digit_base", error_illegal_parameter,
+     [](Numbers& n) { putdig(10, n.z, 1); }},
+    {"putdig: a negative digit", error_illegal_parameter, [](Numbers& n) { putdig(-1, n.z, 1); }},
+    {"nres_modmult: no modulus yet", error_no_modulus,
+     [](Numbers& n) { nres_modmult(n.seven, n.seven, n.z); }},
+    {"nres_modmult: no modulus yet, into an operand", error_no_modulus,
+     [](Numbers& n) { nres_modmult(n.seven, n.seven, n.seven); }},
 };
 
 // Each row twice: refused by the routine itself, and refused at once because an error is
@@ -178,8 +189,10 @@ TEST(Refusals, LeaveEveryNumberAsItWas) {
             EXPECT_EQ(ctx->error_code, error_recorded_before ? error_out_of_space : r.error);
             EXPECT_EQ(ctx->trace_depth, 0);
             EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
-            for (int i : {scratch_parsed, scratch_product, scratch_remainder, scratch_converted}) {
-                EXPECT_TRUE(storage_past_words_is_zero(ctx->scratch[i], 2 * ctx->capacity_words))
+            for (int i = 0; i < scratch_count; ++i) {
+                const int room = (is_double_length_scratch(i) ? 2 : 1) * ctx->capacity_words;
+                EXPECT_TRUE(is_zero(ctx->scratch[i]) &&
+                            storage_past_words_is_zero(ctx->scratch[i], room))
                     << "scratch " << i;
             }
         }

@@ -1,0 +1,205 @@
+// The claims of the scratch numbers, which builds with assertions check. This test program is
+// built over a copy of the kit with its assertions on (bignum_checked), whatever the build
+// type, so the checks run under the README's test command too.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "bignum/kit.hpp"
+#include "bignum/scratch.hpp"
+#include "kit_support.hpp"
+
+#ifdef NDEBUG
+#error "the claim tests need the kit's assertions: build them over bignum_checked"
+#endif
+
+namespace {
+
+using namespace bignum;
+using testing_support::parse;
+
+const char claimed_twice[] = "scratch number claimed twice";
+const char word_left[] = "scratch number claimed with a word left in it";
+
+NumberContext* decimal_context() {
+    NumberContext* ctx = mirsys(400, 10);
+    ctx->errors_as_codes = true;
+    return ctx;
+}
+
+// True when no scratch number is claimed and every one is zero over all of its room.
+::testing::AssertionResult scratch_is_free_and_zero(const NumberContext* ctx) {
+    if (ctx->scratch_claims != 0) {
+        return ::testing::AssertionFailure() << "claims left: " << ctx->scratch_claims;
+    }
+    for (int i = 0; i < scratch_count; ++i) {
+        const int room =
+            is_double_length_scratch(i) ? 2 * ctx->capacity_words : ctx->capacity_words;
+        if (!is_zero(ctx->scratch[i]) ||
+            !testing_support::storage_past_words_is_zero(ctx->scratch[i], room)) {
+            return ::testing::AssertionFailure() << "scratch " << i << " not zero";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A kit call that claims scratch numbers. `prepare` makes its operands in the current context
+// (reading them claims scratch numbers too) and returns the call itself.
+struct Use {
+    const char* name;
+    std::function<std::function<void()>()> prepare;
+};
+
+// instr parses into two scratch numbers and cinstr into one more; a 45-word number times 1000
+// is built in premult's scratch product; divide into its dividend drops its remainder into a
+// scratch number; cbase from words of 2^32 rebuilds the words in one; isprime past trial
+// division (2^89 - 1) holds four and trial division one.
+const Use uses[] = {
+    {"instr",
+     [] {
+         BigNum x = mirvar(0);
+         return [x] { instr(x, "-12/34"); };
+     }},
+    {"cinstr",
+     [] {
+         BigNum x = mirvar(0);
+         return [x] { cinstr(x, "1.5"); };
+     }},
+    {"premult near the capacity",
+     [] {
+         BigNum x = parse(std::string(400, '9'));
+         return [x] { premult(x, 1000, x); };
+     }},
+    {"divide into the dividend",
+     [] {
+         BigNum x = parse("123456789012345678901234567890");
+         BigNum y = parse("987654321");
+         return [x, y] { divide(x, y, x); };
+     }},
+    {"cbase from words of 2^32",
+     [] {
+         BigNum x = mirvar(0);
+         x->magnitude[0] = 5;
+         x->magnitude[1] = 256;
+         set_header(x, 2, 0, false);
+         return [x] { cbase(x, 0, x); };
+     }},
+    {"isprime past trial division",
+     [] {
+         BigNum x = parse("618970019642690137449562111");
+         return [x] { isprime(x); };
+     }},
+};
+
+// Each use alone: it runs, and leaves every scratch number unclaimed and zero (the claims of
+// its roles do not overlap one another).
+TEST(ScratchClaims, EachUseLeavesEveryScratchNumberFreeAndZero) {
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.name);
+        NumberContext* ctx = decimal_context();
+        use.prepare()();
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_TRUE(scratch_is_free_and_zero(ctx));
+    }
+}
+
+// A claim released on a refusal leaves its number zero too: the product that does not fit,
+// and a text refused after it was parsed.
+TEST(ScratchClaims, ARefusedUseLeavesItsNumbersZero) {
+    NumberContext* ctx = decimal_context();
+    BigNum x = parse(std::string(405, '9'));
+    premult(x, 1000, x);
+    EXPECT_EQ(ctx->error_code, error_overflow);
+    ctx->error_code = 0;
+    cinstr(x, ("1" + std::string(406, '0')).c_str());
+    EXPECT_EQ(ctx->error_code, error_overflow);
+    EXPECT_TRUE(scratch_is_free_and_zero(ctx));
+}
+
+// A release clears the words its use wrote without a header, and the number can be claimed
+// again.
+TEST(ScratchClaims, AReleaseClearsTheWordsWritten) {
+    NumberContext* ctx = decimal_context();
+    {
+        ScratchClaim claim(ctx, scratch_remainder);
+        claim.words()[2 * ctx->capacity_words - 1] = 7;
+        claim.words()[0] = 1;
+        claim.wrote_words(2 * ctx->capacity_words);
+        EXPECT_NE(ctx->scratch_claims, 0u);
+    }
+    EXPECT_TRUE(scratch_is_free_and_zero(ctx));
+    const ScratchClaim again(ctx, scratch_converted);  // the same number
+}
+
+// A use of a number while another claim holds it fails an assertion, whether the second claim
+// is for the same role or for the other role of the same number, and whether it comes from a
+// kit routine or not.
+TEST(ScratchClaimsDeathTest, OverlappingClaimsFailAnAssertion) {
+    struct Case {
+        const char* name;
+        int held;  // the role claimed around the call
+        std::function<std::function<void()>()> prepare;
+    };
+    // A second claim made directly, for `role`.
+    const auto claim_of = [](int role) {
+        return [role] { return [role] { const ScratchClaim second(current_context(), role); }; };
+    };
+    const Case cases[] = {
+        {"the same role twice", scratch_parsed, claim_of(scratch_parsed)},
+        {"parsed, then product: one number", scratch_parsed, claim_of(scratch_product)},
+        {"remainder, then converted: one number", scratch_remainder, claim_of(scratch_converted)},
+        {"instr while a product is held", scratch_product, uses[0].prepare},
+        {"cinstr while its text's number is held", scratch_io_text, uses[1].prepare},
+        {"premult while a text is parsed", scratch_parsed, uses[2].prepare},
+        {"divide while converted words are held", scratch_converted, uses[3].prepare},
+        {"cbase while a remainder is held", scratch_remainder, uses[4].prepare},
+        {"isprime while its witness is held", scratch_witness, uses[5].prepare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                NumberContext* ctx = decimal_context();
+                const std::function<void()> call = c.prepare();
+                const ScratchClaim held(ctx, c.held);
+                call();
+            },
+            claimed_twice);
+    }
+}
+
+// A word or a header left in a scratch number by a use that did not clear it fails an
+// assertion at the next claim of the number.
+TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
+    struct Case {
+        const char* name;
+        int role;
+        int word;  // the word left non-zero; -1 for the header
+        int use;   // index in `uses`
+    };
+    const Case cases[] = {
+        {"a remainder word, then divide", scratch_remainder, 5, 3},
+        {"the last word of the converted words, then cbase", scratch_converted, 89, 4},
+        {"a header left on the parsed text, then instr", scratch_parsed, -1, 0},
+        {"a product word past the capacity, then premult", scratch_product, 60, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                NumberContext* ctx = decimal_context();
+                const std::function<void()> call = uses[c.use].prepare();
+                BigNum number = ctx->scratch[c.role];
+                if (c.word < 0) {
+                    number->header = 1;
+                } else {
+                    number->magnitude[c.word] = 1;
+                }
+                call();
+            },
+            word_left);
+    }
+}
+
+}  // namespace
