@@ -1,9 +1,9 @@
-// cbase: a number's words rebuilt in the current context's word base.
+#include "cbase.hpp"
+
 #include <algorithm>
 #include <cassert>
 
 #include "context.hpp"
-#include "text.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -52,6 +52,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     std::fill_n(out, 2 * room, 0u);
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
+    // A fraction's implied numerator 1 (no words) converts to no words: it stays implied.
     const int numerator =
         convert_words(source->magnitude, numerator_words, source_radix, out, room, word_radix(ctx));
     int denominator = 0;
@@ -65,7 +66,6 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
         report_error(error_overflow);
         return;
     }
-    // A numerator of exactly 1 stays implied in a fraction.
     const int old_words = words_in_use(destination);
     std::copy_n(out, numerator + denominator, destination->magnitude);
     if (old_words > numerator + denominator) {

@@ -7,9 +7,11 @@
 
 namespace bignum {
 
-// gprime(maxp): builds the current context's small_primes: the primes up to maxp in
-// ascending order (by a sieve of the odd numbers), then a terminating 0. Error 8 when
-// memory runs out.
+// gprime(maxp): builds the current context's small_primes: 2, then the odd primes up to
+// 2 * ((maxp + 1) div 2) + 1 in ascending order (by a sieve of the odd numbers 3, 5, ...,
+// one flag each), then a terminating 0. That bound is maxp + 1 for an even maxp and maxp + 2
+// for an odd one: gprime(10) includes 11, gprime(1000) ends at 997. Error 8 when memory runs
+// out.
 void gprime(std::int32_t maxp);
 
 // trial_division(x, y): divides x by the primes below 1000 in ascending order (building the

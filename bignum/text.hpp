@@ -41,12 +41,6 @@ void putdig(int n, BigNum x, int p);
 // result may be the numerator.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
-// cbase(source, source_word_base, destination) (in cbase.cpp): destination = source rebuilt
-// in the current word_base; a plain copy, untraced, when the two word bases are equal. Error
-// 3, destination left as it was, when the result needs more than capacity_words. source and
-// destination may be the same number.
-void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination);
-
 // otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
 // 256 (1), then a context not completely built (18). Returns the characters written before
 // the newline; 0 after an error.

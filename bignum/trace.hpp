@@ -78,12 +78,6 @@ extern const std::array<std::string_view, routine_count> routine_names;
 // error_messages[n - 1]: the message of error n, newline included.
 extern const std::array<std::string_view, error_count> error_messages;
 
-// enter_routine(id): one level deeper; ids are stored only below depth 24.
-void enter_routine(Routine id);
-
-// leave_routine(): one level up.
-void leave_routine();
-
 // report_error(n): raises error n in the current context. With errors_as_codes on it records
 // n in error_code and returns; otherwise it writes the report to standard output and ends
 // the process with exit status 0.
@@ -108,21 +102,28 @@ void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int
 // Writes the trace line of the routine just entered.
 void print_trace_line(const NumberContext* ctx, Routine id);
 
+// enter_routine(id): one level deeper; ids are stored only below depth 24. Inline: every
+// traced kit call takes this way.
+inline void enter_routine(Routine id) {
+    NumberContext* ctx = current_context();
+    if (++ctx->trace_depth >= trace_slots) return;
+    ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
+    if (ctx->trace_printing) print_trace_line(ctx, id);
+}
+
+// leave_routine(): one level up.
+inline void leave_routine() {
+    --current_context()->trace_depth;
+}
+
 // Scope of one traced routine (see the file comment).
 class TracedCall {
   public:
-    explicit TracedCall(Routine id) {
-        NumberContext* ctx = current_context();
-        entered_ = ctx->error_code == 0;
-        if (!entered_) return;
-        // enter_routine, inline on the way of every kit call
-        if (++ctx->trace_depth < trace_slots) {
-            ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
-            if (ctx->trace_printing) print_trace_line(ctx, id);
-        }
+    explicit TracedCall(Routine id) : entered_(current_context()->error_code == 0) {
+        if (entered_) enter_routine(id);
     }
     ~TracedCall() {
-        if (entered_) --current_context()->trace_depth;
+        if (entered_) leave_routine();
     }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bignum/cbase.hpp"
 #include "bignum/kit.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
