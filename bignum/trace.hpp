@@ -2,7 +2,8 @@
 //
 // Every traced kit routine opens with a TracedCall: when the context has an error recorded
 // (errors_as_codes mode) the call is refused and the routine returns its neutral result at
-// once; otherwise the routine's id is pushed on the trace and popped on every way out.
+// once; otherwise the routine's id is pushed on the trace and popped on every way out. With
+// no context at all (no mirsys yet) the call is error 18, which ends the process.
 #pragma once
 
 #include <array>
@@ -90,7 +91,7 @@ void report_error(std::int32_t n);
 
 // report_error_without_context(id, n): the report of error n raised by routine `id` called
 // from the program, when no context exists to hold a trace (mirsys when its record cannot be
-// allocated); ends the process with exit status 0.
+// allocated, a routine called before the first mirsys); ends the process with exit status 0.
 [[noreturn]] void report_error_without_context(Routine id, std::int32_t n);
 
 // The report report_error writes for error n under the current trace.
@@ -116,10 +117,21 @@ inline void leave_routine() {
     --current_context()->trace_depth;
 }
 
+// The current context, for routine `id` about to enter it. Before the first mirsys there is
+// none: error 18 is reported from `id`, called from the program, and the process ends, in
+// every build.
+inline NumberContext* context_for(Routine id) {
+    NumberContext* ctx = current_context();
+    if (ctx == nullptr) [[unlikely]] {
+        report_error_without_context(id, error_not_initialised);
+    }
+    return ctx;
+}
+
 // Scope of one traced routine (see the file comment).
 class TracedCall {
   public:
-    explicit TracedCall(Routine id) : entered_(current_context()->error_code == 0) {
+    explicit TracedCall(Routine id) : entered_(context_for(id)->error_code == 0) {
         if (entered_) enter_routine(id);
     }
     ~TracedCall() {
