@@ -1,4 +1,5 @@
-// Primality: the small-prime table, trial division and the strong probable-prime test.
+// Primality: the small-prime table, trial division and the modular arithmetic of the strong
+// probable-prime test that isprime (kit.hpp) makes.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +21,7 @@ void gprime(std::int32_t maxp);
 // y is left unchanged (callers pass x itself). Refuses a fraction x (12, from subdiv).
 int trial_division(const BigNumBlock* x, const BigNumBlock* y);
 
-// isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
-// are not prime; then trial division; what it leaves open gets strong probable-prime rounds
-// to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
-// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read.
-// Cost: trial division, then each round a modular powering with an exponent of x's length.
-int isprime(const BigNumBlock* x);
-
-// The rounds isprime makes for a number of `bits` binary digits.
+// The rounds isprime (kit.hpp) makes for a number of `bits` binary digits.
 int primality_round_count(int bits, int rounds);
 
 // prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic:

@@ -56,33 +56,11 @@ enum class Routine : std::int32_t {
 inline constexpr int routine_count = 144;
 inline constexpr int error_count = 25;
 
-// Error numbers the kit raises.
-enum ErrorNumber : std::int32_t {
-    error_base_too_big = 1,
-    error_division_by_zero = 2,
-    error_overflow = 3,
-    error_input_format = 5,
-    error_illegal_base = 6,
-    error_illegal_parameter = 7,
-    error_out_of_space = 8,
-    error_fraction_operand = 12,
-    error_fraction_overflow = 13,
-    error_numbers_too_big = 14,
-    error_io_buffer_overflow = 17,
-    error_not_initialised = 18,
-    error_illegal_modulus = 19,
-};
-
 // routine_names[id]: the name the trace and the report show for routine `id`.
 extern const std::array<std::string_view, routine_count> routine_names;
 
 // error_messages[n - 1]: the message of error n, newline included.
 extern const std::array<std::string_view, error_count> error_messages;
-
-// report_error(n): raises error n in the current context. With errors_as_codes on it records
-// n in error_code and returns; otherwise it writes the report to standard output and ends
-// the process with exit status 0.
-void report_error(std::int32_t n);
 
 // report_error_and_exit(n): writes the report of error n under the current trace to standard
 // output and ends the process with exit status 0, in either error mode. For failures that

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include "bignum/arith.hpp"
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 
 namespace {

@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
 #include "bignum/storage.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
