@@ -37,7 +37,7 @@ int convert_words(const std::uint32_t* words, int length, std::uint64_t source_r
 }  // namespace
 
 void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
-    const NumberContext* ctx = current_context();
+    const NumberContext* ctx = context_for(Routine::cbase);
     if (source_word_base == ctx->word_base) {
         copy(source, destination);
         assert(is_normalized(destination));

@@ -95,9 +95,9 @@ inline void leave_routine() {
     --current_context()->trace_depth;
 }
 
-// The current context, for routine `id` about to enter it. Before the first mirsys there is
-// none: error 18 is reported from `id`, called from the program, and the process ends, in
-// every build.
+// The current context, for routine `id`, which is about to use it. Before the first mirsys
+// there is none: error 18 is reported from `id`, called from the program, and the process
+// ends, in every build.
 inline NumberContext* context_for(Routine id) {
     NumberContext* ctx = current_context();
     if (ctx == nullptr) [[unlikely]] {

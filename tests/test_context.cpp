@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bignum/arith.hpp"
+#include "bignum/cbase.hpp"
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
@@ -164,6 +165,7 @@ TEST(NoContext, TracedRoutinesReportError18) {
         {"cinnum", [](BigNum x, BigNum) { cinnum(x, stdin); }},
         {"cinstr", [](BigNum x, BigNum) { cinstr(x, "12"); }},
         {"instr", [](BigNum x, BigNum) { instr(x, "12"); }},
+        {"cbase", [](BigNum x, BigNum y) { cbase(x, 0x80000000u, y); }},
         {"otnum", [](BigNum x, BigNum) { otnum(x, stdout); }},
         {"otstr",
          [](BigNum x, BigNum) {
