@@ -13,6 +13,8 @@
 
 #include "bignum/gmp_bridge.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// cbase: a number's words rebuilt in the current context's word base.
+#include "cbase.hpp"
+
 #include <algorithm>
 #include <cassert>
 
 #include "context.hpp"
 #include "scratch.hpp"
-#include "text.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -38,7 +38,7 @@ int convert_words(const std::uint32_t* words, int length, std::uint64_t source_r
 }  // namespace
 
 void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
-    const NumberContext* ctx = current_context();
+    const NumberContext* ctx = context_for(Routine::cbase);
     if (source_word_base == ctx->word_base) {
         copy(source, destination);
         assert(is_normalized(destination));
@@ -53,6 +53,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     std::uint32_t* out = converted.words();  // room for both parts
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
+    // A fraction's implied numerator 1 (no words) converts to no words: it stays implied.
     const int numerator =
         convert_words(source->magnitude, numerator_words, source_radix, out, room, word_radix(ctx));
     int denominator = 0;
@@ -67,7 +68,6 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
         return;
     }
     converted.wrote_words(numerator + denominator);
-    // A numerator of exactly 1 stays implied in a fraction.
     const int old_words = words_in_use(destination);
     std::copy_n(out, numerator + denominator, destination->magnitude);
     if (old_words > numerator + denominator) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "gmp_bridge.hpp"
 #include "storage.hpp"
 #include "trace.hpp"
 
@@ -150,8 +149,6 @@ void kit_free(void* block) {
 }
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
-    // GMP's integers take their storage where the kit's numbers do, from the first context on.
-    kernel::use_kit_storage();
     NumberContext* ctx = make_current_record();
     if (base == 1 || base > 0x80000000u) {
         report_error(error_illegal_base);

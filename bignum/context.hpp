@@ -100,12 +100,6 @@ inline NumberContext* current_context() {
     return detail::current;
 }
 
-// mirsys(digits, base): builds a context for numbers of `digits` digits of `base` (digits <= 0
-// means -digits bytes) and makes it current. Refuses base 1 and bases above 2^31 (error 6)
-// and capacities above 32767 words (error 14); error 8 when memory runs out, reported from
-// mirsys in either error mode when the record itself cannot be allocated.
-NumberContext* mirsys(std::int32_t digits, std::uint32_t base);
-
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
 // context, nothing else. Untraced; raises no error.
 void set_digit_base(std::uint32_t base);

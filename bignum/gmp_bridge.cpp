@@ -44,9 +44,22 @@ void release_for_gmp(void* block, std::size_t /*bytes*/) {
     storage_release(block);
 }
 
+// Hands GMP the memory functions above, once for the process. Every GMP integer of this file
+// is an Integer or a Modulus, and both call it before they are made: GMP never allocates
+// before it has the kit's storage.
+void use_kit_storage() {
+    static bool installed = false;
+    if (installed) return;
+    mp_set_memory_functions(allocate_for_gmp, resize_for_gmp, release_for_gmp);
+    installed = true;
+}
+
 class Integer {
   public:
-    Integer() { mpz_init(value_); }
+    Integer() {
+        use_kit_storage();
+        mpz_init(value_);
+    }
     ~Integer() { mpz_clear(value_); }
     Integer(const Integer&) = delete;
     Integer& operator=(const Integer&) = delete;
@@ -140,14 +153,6 @@ int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32
 
 }  // namespace
 
-void use_kit_storage() {
-    static const bool installed = [] {
-        mp_set_memory_functions(allocate_for_gmp, resize_for_gmp, release_for_gmp);
-        return true;
-    }();
-    static_cast<void>(installed);
-}
-
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                         std::uint32_t* out) {
     return apply(mpz_mul, a, la, b, lb, out);
@@ -179,6 +184,7 @@ int bit_length(const std::uint32_t* a, int la) {
 }
 
 Modulus* make_modulus() {
+    use_kit_storage();
     void* block = kit_alloc(1, sizeof(Modulus));
     if (block == nullptr) return nullptr;
     auto* modulus = new (block) Modulus;

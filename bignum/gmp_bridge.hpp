@@ -5,17 +5,16 @@
 // 0), least significant first, without leading zero words. Callers check every rule of the
 // kit (signs, fractions, zero divisors, capacity) before calling; outputs may share storage
 // with inputs, since inputs are read in full before any output is written.
+//
+// GMP's integers take their memory where the kit's numbers do: the bridge hands GMP the kit's
+// storage routines before its first GMP integer is made. GMP cannot be told that an allocation
+// failed, so one that fails reports error 8 from the routine in progress, with the trace as it
+// stands, and ends the process with exit status 0, in either error mode.
 #pragma once
 
 #include <cstdint>
 
 namespace bignum::kernel {
-
-// Hands GMP the kit's storage routines, once for the process: GMP's integers then take
-// their memory where the kit's numbers do. GMP cannot be told that an allocation failed, so
-// one that fails reports error 8 from the routine in progress, with the trace as it stands,
-// and ends the process with exit status 0, in either error mode.
-void use_kit_storage();
 
 // out = a * b; out has room for la + lb words. Returns the product's length.
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,

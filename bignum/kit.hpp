@@ -1,10 +1,132 @@
-// The number kit: contexts, numbers, the routine trace and error report, decimal text input
-// and output, and arithmetic. Include this header to use the kit.
+// The number kit as its users see it: numbers as handles, the contexts that size them, a
+// number's decimal text read from and written to a stream, the arithmetic the calculator runs
+// and the error report. What stays inside the kit (a context's fields, a number's words, the
+// text routines on strings, the word-level and GMP kernels) is declared in the other headers
+// of bignum/, for the kit's own files and its tests.
+//
+// Exactly one context is current for the whole process: mirsys builds a new one and makes it
+// current, and every routine below works under it. A number keeps the room of the context
+// that was current when mirvar made it. No routine returns an error to its caller: an error
+// is reported with report_error, which writes the routine trace and the message to standard
+// output and ends the process with exit status 0.
 #pragma once
 
-#include "arith.hpp"
-#include "context.hpp"
-#include "number.hpp"
-#include "prime.hpp"
-#include "text.hpp"
-#include "trace.hpp"
+#include <cstdint>
+#include <cstdio>
+
+namespace bignum {
+
+struct NumberContext;  // the kit's record of number format and shared state
+struct BigNumBlock;    // one number's storage block
+using BigNum = BigNumBlock*;
+
+// Error numbers the kit raises.
+enum ErrorNumber : std::int32_t {
+    error_base_too_big = 1,
+    error_division_by_zero = 2,
+    error_overflow = 3,
+    error_input_format = 5,
+    error_illegal_base = 6,
+    error_illegal_parameter = 7,
+    error_out_of_space = 8,
+    error_fraction_operand = 12,
+    error_fraction_overflow = 13,
+    error_numbers_too_big = 14,
+    error_io_buffer_overflow = 17,
+    error_not_initialised = 18,
+    error_illegal_modulus = 19,
+    error_no_modulus = 20,
+};
+
+// report_error(n): raises error n in the current context. With errors_as_codes on it records
+// n in error_code and returns; otherwise it writes the report to standard output and ends
+// the process with exit status 0.
+void report_error(std::int32_t n);
+
+// Contexts and numbers.
+
+// mirsys(digits, base): builds a context for numbers of `digits` digits of `base` (digits <= 0
+// means -digits bytes) and makes it current. Refuses base 1 and bases above 2^31 (error 6)
+// and capacities above 32767 words (error 14); error 8 when memory runs out, reported from
+// mirsys in either error mode when the record itself cannot be allocated.
+NumberContext* mirsys(std::int32_t digits, std::uint32_t base);
+
+// mirvar(initial): a new number of the current context holding `initial`; none when the
+// context has an error recorded, is not active (error 18) or memory runs out (error 8).
+BigNum mirvar(std::int32_t initial);
+
+// freenum(x): clears x and releases its block; none is ignored.
+void freenum(BigNum x);
+
+// A number's text, in the current context's digit_base. Input: optional leading spaces, an
+// optional "-", an optional "+", then digits; one "/" among the digits makes a fraction, or
+// one "." a decimal fraction; a single "/" at the very end is ignored. Output: "-" for a
+// negative number, the digits without leading zeros, for a fraction "/" and the
+// denominator's digits, then a newline; zero is "0".
+
+// cinnum(x, stream): reads one line of `stream` into x, as cinstr (text.hpp) reads a text.
+// Refuses, in cinstr's order, a line of io_buffer_size characters or more (17), a character
+// that is not a digit (5), a number or fraction beyond the context's capacity (3) and a zero
+// denominator (13); x is changed only when the text is accepted. Returns the length of the
+// text taken. The end of the stream ends the line like a newline. A read of the stream that
+// fails ends the call instead: nothing of the line is parsed, x is left as it was, no error
+// is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
+// failed read left it, tell the caller.
+int cinnum(BigNum x, std::FILE* stream);
+
+// otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
+// 256 (1), then a context not completely built (18). Returns the characters written before
+// the newline; 0 after an error.
+int otnum(const BigNumBlock* x, std::FILE* stream);
+
+// Arithmetic on numbers of the current context.
+//
+// Every routine refuses fraction operands (error 12) and results longer than capacity_words
+// (error 3) as its comment says, never leaves a negative zero, and keeps its operands'
+// values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
+// number it was given as it was, bit for bit, storage past the words in use included.
+//
+// multiply, divide and egcd compute with GMP, whose storage comes from the kit's: when GMP
+// cannot have the memory it asks for, error 8 is reported from the routine in progress and
+// the process ends with exit status 0, in either error mode (GMP has no way back from a
+// failed allocation).
+
+// add(x, y, z): z = x + y. Refuses a fraction in x, else in y (12), and a sum of more than
+// capacity_words words (3). Any of x, y and z may be the same number. Linear.
+void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// subtract(x, y, z): z = x - y, with the tests and aliasing of add.
+void subtract(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// multiply(x, y, z): z = x * y. When x or y is zero, z = 0 and nothing else is examined.
+// Otherwise refuses a fraction in x, else in y (12), and operands whose word counts add up
+// to more than capacity_words (3), even when the product would fit. Any of x, y and z may
+// be the same number. Cost: GMP's multiplication.
+void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// divide(x, y, z): truncating division: z = trunc(x / y) and x = x - y * z, so the
+// remainder has the sign of x (or is zero) and the quotient is negative only when the signs
+// differ and it is not zero:
+//     7 / 2 = 3 rem 1, -7 / 2 = -3 rem -1, 7 / -2 = -3 rem 1, -7 / -2 = 3 rem -1.
+// Refuses, in this order: x and y the same number (7), a fraction in x, else in y (12), a
+// zero y (2). z may be y; when z is x, x ends holding the quotient. Cost: GMP's division.
+void divide(BigNum x, const BigNumBlock* y, BigNum z);
+
+// egcd(x, y, z): z = gcd(|x|, |y|), never negative; gcd(x, 0) = |x|, so a fraction x with a
+// zero y comes out as that fraction without its sign. When y is not zero a fraction in x or
+// y is refused (12) by the division that starts the algorithm, so the report names divide
+// under egcd. Any of x, y and z may be the same number. Returns z's word count.
+int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
+
+// premult(x, k, z): z = x * k for a machine integer k; k = 0 gives 0. Refuses a fraction x
+// (12) and a product of more than capacity_words words (3). z may be x. Linear.
+void premult(const BigNumBlock* x, std::int32_t k, BigNum z);
+
+// isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
+// are not prime; then trial division; what it leaves open gets strong probable-prime rounds
+// to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
+// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read.
+// Cost: trial division, then each round a modular powering with an exponent of x's length.
+int isprime(const BigNumBlock* x);
+
+}  // namespace bignum

@@ -15,13 +15,14 @@
 
 #include <cstdint>
 
+#include "kit.hpp"
+
 namespace bignum {
 
 struct BigNumBlock {
     std::uint32_t header;
     std::uint32_t* magnitude;
 };
-using BigNum = BigNumBlock*;
 
 inline constexpr std::uint32_t sign_bit = 0x80000000u;
 
@@ -71,13 +72,6 @@ inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
 inline bool is_unit_magnitude(const BigNumBlock* x) {
     return numerator_length(x) == 1 && denominator_length(x) == 0 && x->magnitude[0] == 1;
 }
-
-// mirvar(initial): a new number of the current context holding `initial`; none when the
-// context has an error recorded, is not active (error 18) or memory runs out (error 8).
-BigNum mirvar(std::int32_t initial);
-
-// freenum(x): clears x and releases its block; none is ignored.
-void freenum(BigNum x);
 
 // set_to_int(n, x): x = n.
 void set_to_int(std::int32_t n, BigNum x);

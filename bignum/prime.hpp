@@ -1,4 +1,5 @@
-// Primality: the small-prime table, trial division and the strong probable-prime test.
+// Primality: the small-prime table, trial division and the modular arithmetic of the strong
+// probable-prime test that isprime (kit.hpp) makes.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,11 @@
 
 namespace bignum {
 
-// gprime(maxp): builds the current context's small_primes: the primes up to maxp in
-// ascending order (by a sieve of the odd numbers), then a terminating 0. Error 8 when
-// memory runs out.
+// gprime(maxp): builds the current context's small_primes: 2, then the odd primes up to
+// 2 * ((maxp + 1) div 2) + 1 in ascending order (by a sieve of the odd numbers 3, 5, ...,
+// one flag each), then a terminating 0. That bound is maxp + 1 for an even maxp and maxp + 2
+// for an odd one: gprime(10) includes 11, gprime(1000) ends at 997. Error 8 when memory runs
+// out.
 void gprime(std::int32_t maxp);
 
 // trial_division(x, y): divides x by the primes below 1000 in ascending order (building the
@@ -18,14 +21,7 @@ void gprime(std::int32_t maxp);
 // y is left unchanged (callers pass x itself). Refuses a fraction x (12, from subdiv).
 int trial_division(const BigNumBlock* x, const BigNumBlock* y);
 
-// isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
-// are not prime; then trial division; what it leaves open gets strong probable-prime rounds
-// to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
-// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read.
-// Cost: trial division, then each round a modular powering with an exponent of x's length.
-int isprime(const BigNumBlock* x);
-
-// The rounds isprime makes for a number of `bits` binary digits.
+// The rounds isprime (kit.hpp) makes for a number of `bits` binary digits.
 int primality_round_count(int bits, int rounds);
 
 // prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic:

@@ -1,9 +1,6 @@
-// Decimal text input and output of numbers, in the current context's digit_base.
-//
-// Input text: optional leading spaces, an optional "-", an optional "+", then digits; one
-// "/" among the digits makes a fraction, or one "." a decimal fraction; a single "/" at the
-// very end is ignored. Output text: "-" for a negative number, the digits without leading
-// zeros, for a fraction "/" and the denominator's digits, then a newline; zero is "0".
+// Decimal text input and output of numbers, in the current context's digit_base: the routines
+// on strings and the digit-level ones beneath them. The text form, and cinnum and otnum on
+// streams, are in kit.hpp.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +9,6 @@
 #include "number.hpp"
 
 namespace bignum {
-
-// cinnum(x, stream): reads one line of `stream` into x (see cinstr). Returns the length of
-// the text taken. The end of the stream ends the line like a newline. A read of the stream
-// that fails ends the call instead: nothing of the line is parsed, x is left as it was, no
-// error is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
-// failed read left it, tell the caller.
-int cinnum(BigNum x, std::FILE* stream);
 
 // cinstr(x, text): parses one line of `text` (an empty line when `text` is none) in io_base
 // and stores it in x. Refuses, in this order: a line of io_buffer_size characters or more
@@ -45,20 +35,9 @@ void putdig(int n, BigNum x, int p);
 // result may be the numerator, the denominator or both.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
-// cbase(source, source_word_base, destination) (in cbase.cpp): destination = source rebuilt
-// in the current word_base; a plain copy, untraced, when the two word bases are equal. Error
-// 3, destination left as it was, when the result needs more than capacity_words. source and
-// destination may be the same number.
-void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination);
-
-// otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
-// 256 (1), then a context not completely built (18). Returns the characters written before
-// the newline; 0 after an error.
-int otnum(const BigNumBlock* x, std::FILE* stream);
-
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
-// characters. Refuses as otnum does, and then digits beyond io_buffer (17, `text` left as it
-// was). Returns as otnum.
+// characters. Refuses as otnum (kit.hpp) does, and then digits beyond io_buffer (17, `text` left as
+// it was). Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
 // refuse_text_context(): for the text routines, raises error 1 when the current context's

@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "cbase.hpp"
 #include "context.hpp"
 #include "scratch.hpp"
 #include "text.hpp"

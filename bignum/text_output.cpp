@@ -154,8 +154,6 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
     return write_number(x, sink);
 }
 
-// Raises error 1 when the digit base has no characters (0, or above 256), else error 18 when
-// the context is not completely built; true when it raised one.
 bool refuse_text_context() {
     const NumberContext* ctx = current_context();
     if (ctx->digit_base == 0 || ctx->digit_base > 256) {

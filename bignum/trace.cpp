@@ -108,18 +108,6 @@ void print_trace_line(const NumberContext* ctx, Routine id) {
     std::putc('\n', out);
 }
 
-void enter_routine(Routine id) {
-    NumberContext* ctx = current_context();
-    ++ctx->trace_depth;
-    if (ctx->trace_depth >= trace_slots) return;
-    ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
-    if (ctx->trace_printing) print_trace_line(ctx, id);
-}
-
-void leave_routine() {
-    --current_context()->trace_depth;
-}
-
 void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int32_t n) {
     put_text(out, "\nMPKIT error from routine ");
     put_text(out, routine_name_at(trace, depth));

@@ -2,7 +2,8 @@
 //
 // Every traced kit routine opens with a TracedCall: when the context has an error recorded
 // (errors_as_codes mode) the call is refused and the routine returns its neutral result at
-// once; otherwise the routine's id is pushed on the trace and popped on every way out.
+// once; otherwise the routine's id is pushed on the trace and popped on every way out. With
+// no context at all (no mirsys yet) the call is error 18, which ends the process.
 #pragma once
 
 #include <array>
@@ -55,40 +56,11 @@ enum class Routine : std::int32_t {
 inline constexpr int routine_count = 144;
 inline constexpr int error_count = 25;
 
-// Error numbers the kit raises.
-enum ErrorNumber : std::int32_t {
-    error_base_too_big = 1,
-    error_division_by_zero = 2,
-    error_overflow = 3,
-    error_input_format = 5,
-    error_illegal_base = 6,
-    error_illegal_parameter = 7,
-    error_out_of_space = 8,
-    error_fraction_operand = 12,
-    error_fraction_overflow = 13,
-    error_numbers_too_big = 14,
-    error_io_buffer_overflow = 17,
-    error_not_initialised = 18,
-    error_illegal_modulus = 19,
-    error_no_modulus = 20,
-};
-
 // routine_names[id]: the name the trace and the report show for routine `id`.
 extern const std::array<std::string_view, routine_count> routine_names;
 
 // error_messages[n - 1]: the message of error n, newline included.
 extern const std::array<std::string_view, error_count> error_messages;
-
-// enter_routine(id): one level deeper; ids are stored only below depth 24.
-void enter_routine(Routine id);
-
-// leave_routine(): one level up.
-void leave_routine();
-
-// report_error(n): raises error n in the current context. With errors_as_codes on it records
-// n in error_code and returns; otherwise it writes the report to standard output and ends
-// the process with exit status 0.
-void report_error(std::int32_t n);
 
 // report_error_and_exit(n): writes the report of error n under the current trace to standard
 // output and ends the process with exit status 0, in either error mode. For failures that
@@ -97,7 +69,7 @@ void report_error(std::int32_t n);
 
 // report_error_without_context(id, n): the report of error n raised by routine `id` called
 // from the program, when no context exists to hold a trace (mirsys when its record cannot be
-// allocated); ends the process with exit status 0.
+// allocated, a routine called before the first mirsys); ends the process with exit status 0.
 [[noreturn]] void report_error_without_context(Routine id, std::int32_t n);
 
 // The report report_error writes for error n under the current trace.
@@ -109,21 +81,39 @@ void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int
 // Writes the trace line of the routine just entered.
 void print_trace_line(const NumberContext* ctx, Routine id);
 
+// enter_routine(id): one level deeper; ids are stored only below depth 24. Inline: every
+// traced kit call takes this way.
+inline void enter_routine(Routine id) {
+    NumberContext* ctx = current_context();
+    if (++ctx->trace_depth >= trace_slots) return;
+    ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
+    if (ctx->trace_printing) print_trace_line(ctx, id);
+}
+
+// leave_routine(): one level up.
+inline void leave_routine() {
+    --current_context()->trace_depth;
+}
+
+// The current context, for routine `id`, which is about to use it. Before the first mirsys
+// there is none: error 18 is reported from `id`, called from the program, and the process
+// ends, in every build.
+inline NumberContext* context_for(Routine id) {
+    NumberContext* ctx = current_context();
+    if (ctx == nullptr) [[unlikely]] {
+        report_error_without_context(id, error_not_initialised);
+    }
+    return ctx;
+}
+
 // Scope of one traced routine (see the file comment).
 class TracedCall {
   public:
-    explicit TracedCall(Routine id) {
-        NumberContext* ctx = current_context();
-        entered_ = ctx->error_code == 0;
-        if (!entered_) return;
-        // enter_routine, inline on the way of every kit call
-        if (++ctx->trace_depth < trace_slots) {
-            ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
-            if (ctx->trace_printing) print_trace_line(ctx, id);
-        }
+    explicit TracedCall(Routine id) : entered_(context_for(id)->error_code == 0) {
+        if (entered_) enter_routine(id);
     }
     ~TracedCall() {
-        if (entered_) --current_context()->trace_depth;
+        if (entered_) leave_routine();
     }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;

@@ -21,15 +21,27 @@ int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     return 0;
 }
 
-// Carry out of the top word of a + b (la, lb words) in `radix`.
+// The carry chain of a + b for magnitudes a (la words) and b (lb words) in `radix`: hands the
+// sum's max(la, lb) low words to put(i, word), least significant first, each once a[i] and
+// b[i] have been read, and returns the carry out of the top word (0 or 1).
+template <typename PutWord>
+std::uint64_t add_with_carry(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                             std::uint64_t radix, PutWord put) {
+    const int longer = std::max(la, lb);
+    std::uint64_t carry = 0;
+    for (int i = 0; i < longer; ++i) {
+        std::uint64_t s = (i < la ? a[i] : 0u) + std::uint64_t{i < lb ? b[i] : 0u} + carry;
+        carry = s >= radix ? 1 : 0;
+        if (carry) s -= radix;
+        put(i, static_cast<std::uint32_t>(s));
+    }
+    return carry;
+}
+
+// Carry out of the top word of a + b (la, lb words) in `radix`; nothing is written.
 bool sum_carries(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                  std::uint64_t radix) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < std::max(la, lb); ++i) {
-        const std::uint64_t s = (i < la ? a[i] : 0u) + std::uint64_t{i < lb ? b[i] : 0u} + carry;
-        carry = s >= radix ? 1 : 0;
-    }
-    return carry != 0;
+    return add_with_carry(a, la, b, lb, radix, [](int, std::uint32_t) {}) != 0;
 }
 
 // r = a + b for magnitudes a (la words) and b (lb words) in `radix`; r has room for
@@ -37,13 +49,8 @@ bool sum_carries(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
 int add_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint64_t radix, std::uint32_t* r) {
     const int longer = std::max(la, lb);
-    std::uint64_t carry = 0;
-    for (int i = 0; i < longer; ++i) {  // reads a[i] and b[i] before writing r[i]
-        std::uint64_t s = (i < la ? a[i] : 0u) + std::uint64_t{i < lb ? b[i] : 0u} + carry;
-        carry = s >= radix ? 1 : 0;
-        if (carry) s -= radix;
-        r[i] = static_cast<std::uint32_t>(s);
-    }
+    const std::uint64_t carry =
+        add_with_carry(a, la, b, lb, radix, [r](int i, std::uint32_t word) { r[i] = word; });
     if (carry == 0) return longer;
     r[longer] = 1;
     return longer + 1;

@@ -123,7 +123,7 @@ void run_factorial_flow() {
     bignum::freenum(x);
 }
 
-bool run_two_operand_flow(char choice) {
+bool run_two_operand_flow(char choice, BigNum result) {
     const TwoOperandOperation* operation = nullptr;
     for (const auto& candidate : two_operand_operations) {
         if (candidate.choice == choice) operation = &candidate;

@@ -12,8 +12,6 @@
 
 namespace console {
 
-bignum::BigNum result = nullptr;
-
 namespace {
 
 int output_error = 0;  // errno of the first flush of standard output that failed
@@ -40,20 +38,6 @@ void show_output() {
     if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
 }
 
-void check_output_at_exit() {
-    int error = output_error;
-    if (std::fflush(stdout) != 0 && error == 0) error = errno;
-    const bool stream_failed = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 && error == 0) error = errno;
-    if (error == 0 && !stream_failed) return;
-    if (error != 0) {
-        std::fprintf(stderr, "marrowquintaflex: write error: %s\n", std::strerror(error));
-    } else {
-        std::fputs("marrowquintaflex: write error\n", stderr);
-    }
-    _exit(1);
-}
-
 void stop_on_read_error() {
     if (std::ferror(stdin) == 0) return;
     const int error = errno;  // as the failed read left it
@@ -74,18 +58,41 @@ int read_character() {
     return c;
 }
 
+namespace {
+
+// For atexit: the check of standard output (see run_calculator).
+void check_output_at_exit() {
+    int error = output_error;
+    if (std::fflush(stdout) != 0 && error == 0) error = errno;
+    const bool stream_failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 && error == 0) error = errno;
+    if (error == 0 && !stream_failed) return;
+    if (error != 0) {
+        std::fprintf(stderr, "marrowquintaflex: write error: %s\n", std::strerror(error));
+    } else {
+        std::fputs("marrowquintaflex: write error\n", stderr);
+    }
+    _exit(1);
+}
+
+// The closing after a completed operation: a prompt and one character read.
 void closing() {
     std::fputs("Press any key to continue \n", stdout);
     show_output();
     read_character();  // any character; none when the input has ended
 }
 
+// The start-up context, mirsys(150, 2^31), under which run() makes `result`; error 8 when
+// memory runs out.
 void start_up() {
     bignum::mirsys(150, 0x80000000u);
 }
 
+// The run on standard input and output, after start_up(). Returns the exit status, 0.
 int run() {
-    result = bignum::mirvar(0);
+    // Receives the two-operand operations' answers; made before the banner and, like the
+    // contexts, never released: it stays reachable until the process ends.
+    static const bignum::BigNum result = bignum::mirvar(0);
     std::fputs(banner, stdout);
     std::fputs(menu, stdout);
     std::fputs("What is your choise? ", stdout);
@@ -96,11 +103,20 @@ int run() {
         run_primality_flow();
     } else if (choice == 'f') {
         run_factorial_flow();
-    } else if (!run_two_operand_flow(static_cast<char>(choice))) {
+    } else if (!run_two_operand_flow(static_cast<char>(choice), result)) {
         return 0;  // e and every character without an operation end at once
     }
     closing();
     return 0;
+}
+
+}  // namespace
+
+int run_calculator() {
+    // First, so that a lost line of any report, the start-up's included, is noticed.
+    std::atexit(check_output_at_exit);
+    start_up();
+    return run();
 }
 
 }  // namespace console

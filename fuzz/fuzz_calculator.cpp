@@ -1,9 +1,9 @@
 // Fuzz target: the whole calculator run with arbitrary bytes as its standard input.
 //
-// Each input runs in a forked child, as the program runs: console::start_up(), as the entry
-// point calls it, then console::run() with standard input read from the bytes and
-// standard output thrown away. The program ends with exit status 0 on every path, the error
-// reports included, so any other status, a signal or the time limit stops the run with a trap.
+// Each input runs in a forked child through the program's own entry, console::run_calculator()
+// (the output check included), with standard input read from the bytes and standard output
+// thrown away. The program ends with exit status 0 on every path, the error reports
+// included, so any other status, a signal or the time limit stops the run with a trap.
 //
 // The child's coverage counters are copied back into the parent's when it ends, so libFuzzer
 // sees what the child ran.
@@ -66,8 +66,7 @@ void redirect_child_streams(const std::uint8_t* data, std::size_t size) {
     alarm(child_time_limit_seconds);
     redirect_child_streams(data, size);
     on_exit(finish_child, nullptr);
-    console::start_up();  // as the entry point starts
-    std::exit(console::run());
+    std::exit(console::run_calculator());
 }
 
 }  // namespace

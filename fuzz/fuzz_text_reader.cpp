@@ -14,7 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 #include "text_model.hpp"
 
 namespace {

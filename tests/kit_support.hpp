@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 
 namespace testing_support {
 

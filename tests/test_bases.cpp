@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bignum/arith.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/trace.hpp"
 #include "kit_support.hpp"
 
 namespace {

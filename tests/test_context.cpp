@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "bignum/arith.hpp"
+#include "bignum/cbase.hpp"
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 
 namespace {
@@ -142,6 +150,55 @@ TEST(Mirsys, EarlierNumbersKeepTheirRoomUnderALaterContext) {
     EXPECT_EQ(numerator_length(wide), 45);
     EXPECT_EQ(wide->magnitude[0], 999999992u);
     EXPECT_EQ(decimal->bytes_per_number, static_cast<int>(sizeof(BigNumBlock)) + 4 * 45 + 4);
+}
+
+// Before the first mirsys there is no context: a traced routine called then reports error 18
+// from itself, called from the program, and ends the process. Numbers made under a context
+// stand in for numbers the caller has; the child then goes back to having no context.
+TEST(NoContext, TracedRoutinesReportError18) {
+    struct Case {
+        const char* routine;
+        void (*call)(BigNum x, BigNum y);
+    };
+    const Case cases[] = {
+        {"mirvar", [](BigNum, BigNum) { mirvar(0); }},
+        {"cinnum", [](BigNum x, BigNum) { cinnum(x, stdin); }},
+        {"cinstr", [](BigNum x, BigNum) { cinstr(x, "12"); }},
+        {"instr", [](BigNum x, BigNum) { instr(x, "12"); }},
+        {"cbase", [](BigNum x, BigNum y) { cbase(x, 0x80000000u, y); }},
+        {"otnum", [](BigNum x, BigNum) { otnum(x, stdout); }},
+        {"otstr",
+         [](BigNum x, BigNum) {
+             static char text[1025];
+             otstr(x, text);
+         }},
+        {"add", [](BigNum x, BigNum y) { add(x, y, y); }},
+        {"subtract", [](BigNum x, BigNum y) { subtract(x, y, y); }},
+        {"multiply", [](BigNum x, BigNum y) { multiply(x, y, y); }},
+        {"divide", [](BigNum x, BigNum y) { divide(x, y, y); }},
+        {"egcd", [](BigNum x, BigNum y) { egcd(x, y, y); }},
+        {"premult", [](BigNum x, BigNum y) { premult(x, 3, y); }},
+        {"subdiv", [](BigNum x, BigNum y) { subdiv(x, 3, y); }},
+        {"isprime", [](BigNum x, BigNum) { isprime(x); }},
+        {"gprime", [](BigNum, BigNum) { gprime(1000); }},
+        {"powltr", [](BigNum x, BigNum y) { powltr(3, y, x, y); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.routine);
+        const auto outcome = run_in_child([&] {
+            mirsys(400, 10);
+            BigNum x = mirvar(1009);
+            BigNum y = mirvar(2);
+            detail::current = nullptr;
+            c.call(x, y);
+            std::puts("not reached");
+        });
+        EXPECT_EQ(outcome.output, std::string("\nMPKIT error from routine ") + c.routine +
+                                      "\n              called from your program\n"
+                                      "MPKIT not initialised - no call to mirsys()\n");
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
 }
 
 TEST(KitAlloc, ZeroFilledAndRefusedWhileAnErrorIsRecorded) {

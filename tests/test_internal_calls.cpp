@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bignum/arith.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/trace.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
 #include "kit_support.hpp"
 
 namespace {

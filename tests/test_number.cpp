@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 #include "kit_support.hpp"
 
 namespace {

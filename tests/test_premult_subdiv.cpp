@@ -4,7 +4,10 @@
 #include <random>
 #include <string>
 
+#include "bignum/arith.hpp"
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
 #include "kit_support.hpp"
 
 namespace {

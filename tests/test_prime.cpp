@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
 #include "bignum/storage.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
@@ -66,6 +71,31 @@ TEST_F(PrimeTest, SmallPrimeTableIsBuiltOnceWithThe168PrimesBelow1000) {
     EXPECT_EQ(table[167], 997);
     trial_division(x, x);
     EXPECT_EQ(ctx->small_primes, table);
+}
+
+// The sieve's flags stand for the odd numbers 3 to 2 * ((maxp + 1) div 2) + 1: the table
+// reaches maxp + 1 for an even maxp and maxp + 2 for an odd one.
+TEST_F(PrimeTest, SmallPrimeTableEndsAtTheSievesLastOddNumber) {
+    struct Case {
+        std::int32_t maxp;
+        std::vector<std::int32_t> primes;
+    };
+    const Case cases[] = {
+        {0, {2}},
+        {1, {2, 3}},
+        {2, {2, 3}},
+        {9, {2, 3, 5, 7, 11}},
+        {10, {2, 3, 5, 7, 11}},
+        {11, {2, 3, 5, 7, 11, 13}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gprime(" << c.maxp << ")");
+        gprime(c.maxp);
+        ASSERT_EQ(ctx->error_code, 0);
+        std::vector<std::int32_t> table;
+        for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) table.push_back(*p);
+        EXPECT_EQ(table, c.primes);
+    }
 }
 
 TEST_F(PrimeTest, TrialDivisionDecidesWhatItCan) {

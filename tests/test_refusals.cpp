@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bignum/arith.hpp"
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
+#include "bignum/text.hpp"
+#include "bignum/trace.hpp"
 #include "kit_support.hpp"
 
 namespace {

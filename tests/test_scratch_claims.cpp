@@ -6,8 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "bignum/arith.hpp"
+#include "bignum/cbase.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/prime.hpp"
 #include "bignum/scratch.hpp"
+#include "bignum/trace.hpp"
 #include "kit_support.hpp"
 
 #ifdef NDEBUG

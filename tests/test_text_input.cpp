@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bignum/cbase.hpp"
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 

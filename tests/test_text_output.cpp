@@ -3,7 +3,10 @@
 #include <random>
 #include <string>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
+#include "bignum/trace.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
