@@ -77,6 +77,7 @@ endif()
 # `cmake --install` does not.
 set(MQF_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lintian-overrides)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/packaging/stage_lintian_overrides.cmake "
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 file(INSTALL \"${MQF_LINTIAN_OVERRIDES}\" RENAME marrowquintaflex
      DESTINATION \"\${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides\")
 ")
