@@ -5,6 +5,20 @@
 # after a build of the program alone (the quick start's build preset `program`).
 include(GNUInstallDirs)
 
+if(MQF_DEB_BUILDFLAGS)
+    # The program's code throws no exception and starts no thread, so all it took from the C++
+    # runtime were the personality routine of its unwinding tables and the guards of its
+    # function-local statics. Built without them and linked --as-needed, the packaged program
+    # loads no libstdc++ (loading it doubled the time of a run that starts and exits, against
+    # the floor linked the same way). Like a C program, it takes the compiler's arithmetic
+    # helpers (128-bit division) from libgcc's archive rather than from libgcc_s. The tests
+    # keep exceptions.
+    foreach(target bignum console marrowquintaflex)
+        target_compile_options(${target} PRIVATE -fno-exceptions -fno-threadsafe-statics)
+    endforeach()
+    target_link_options(marrowquintaflex PRIVATE -Wl,--as-needed -static-libgcc)
+endif()
+
 # The manual page and the changelog are installed compressed, as Debian's policy asks: gzip -9,
 # and -n so that no name or time stamp enters the archive.
 set(MQF_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/marrowquintaflex.1)
