@@ -11,6 +11,7 @@ Before timing, every program's answer is checked once against the answer compute
 calculator's operations that are not built yet show as "n/a".
 
     python3 bench/compare.py [--rounds N] [--budget SECONDS] [--only NAME,...]
+                             [--calculator PATH] [--floor PATH] [--also NAME=PATH ...]
     python3 bench/compare.py --growth [--plot FILE]
 """
 
@@ -233,6 +234,7 @@ class Program:
     answer_of: object  # (standard output, Workload) -> the answer's digits, or None
     medians: dict = field(default_factory=dict)  # workload name -> milliseconds
     runs: dict = field(default_factory=dict)  # workload name -> timed runs
+    rival: bool = True  # one the calculator's goal is to beat (not another build of it)
 
 
 def plain_answer(output, workload):
@@ -259,16 +261,24 @@ def programs(args):
         Program("calculator", calculator, lambda w: [calculator], lambda w: w.stdin,
                 calculator_answer),
         Program("floor", floor, lambda w: [floor], lambda w: w.stdin, plain_answer),
+    ] + [
+        Program(name, path, lambda w, path=path: [path], lambda w: w.stdin, calculator_answer,
+                rival=False)
+        for name, path in args.also
+    ] + [
         Program("python3", args.python, lambda w: [args.python, "-c", w.python],
                 lambda w: w.stdin, plain_answer),
         Program("bc", "/usr/bin/bc", lambda w: ["/usr/bin/bc", "-q"], lambda w: w.bc,
                 plain_answer),
         Program("dc", "/usr/bin/dc", lambda w: ["/usr/bin/dc"], lambda w: w.dc, plain_answer),
     ]
-    for program in chosen[2:]:
+    for program in chosen[2 + len(args.also):]:
         if not Path(program.path).exists():
             print(f"{program.path} is missing (Debian package {program.name}): left out",
                   file=sys.stderr)
+    for name, path in args.also:
+        if not Path(path).exists():
+            sys.exit(f"{path} is missing: build it first")
     return [program for program in chosen if Path(program.path).exists()]
 
 
@@ -283,9 +293,9 @@ def check(workload, candidates):
         answer = program.answer_of(run.stdout, workload) if run.returncode == 0 else None
         if answer == workload.expected:
             agreeing.append(program)
-        elif program.name == "calculator":
+        elif program.answer_of is calculator_answer:
             why = "no answer" if answer is None else "a different answer"
-            print(f"calculator: {why} for {workload.name}; shown as n/a", file=sys.stderr)
+            print(f"{program.name}: {why} for {workload.name}; shown as n/a", file=sys.stderr)
         else:
             sys.exit(f"{program.name} disagrees on {workload.name}: "
                      f"{(answer or '')[:60]!r} instead of {workload.expected[:60]!r}")
@@ -353,7 +363,9 @@ def goal(calculator, floor, others, workload):
 
 
 def table(all_programs, chosen_workloads, rounds):
-    calculator, floor, others = all_programs[0], all_programs[1], all_programs[2:]
+    calculator, floor = all_programs[0], all_programs[1]
+    others = [p for p in all_programs[2:] if p.rival]
+    builds = [p for p in all_programs[2:] if not p.rival]
     names = [p.name for p in all_programs]
     load = ", ".join(f"{value:.2f}" for value in os.getloadavg())
     lines = [f"Median wall time of a whole run ({rounds} rounds), and its ratio to the floor "
@@ -370,6 +382,11 @@ def table(all_programs, chosen_workloads, rounds):
              if runs < rounds]
     if short:
         lines += ["", "Fewer runs (time budget): " + ", ".join(short) + "."]
+    for build in builds:
+        ratios = [f"{w.name} {calculator.medians[w.name] / build.medians[w.name]:.2f}x"
+                  for w in chosen_workloads
+                  if w.name in calculator.medians and w.name in build.medians]
+        lines += ["", f"calculator / {build.name}: " + ", ".join(ratios) + "."]
     return "\n".join(lines)
 
 
@@ -400,6 +417,15 @@ def plot(all_programs, chosen_workloads, path):
     print(f"plot written to {path}", file=sys.stderr)
 
 
+def name_and_path(text):
+    name, equals, path = text.partition("=")
+    if not name or not equals or not path:
+        raise argparse.ArgumentTypeError(f"{text!r} is not NAME=PATH")
+    if name in ("calculator", "floor", "python3", "bc", "dc"):
+        raise argparse.ArgumentTypeError(f"{name} already names a column")
+    return name, path
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=200, help="runs per program (200)")
@@ -413,6 +439,10 @@ def main():
     parser.add_argument("--calculator", type=Path, default=ROOT / "build" / "marrowquintaflex")
     parser.add_argument("--floor", type=Path, default=ROOT / "build-bench" / "floor")
     parser.add_argument("--python", default="/usr/bin/python3")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
+                        type=name_and_path,
+                        help="another build of the calculator, timed in the same rounds and "
+                        "shown as column NAME, with the calculator's ratio to it")
     args = parser.parse_args()
 
     chosen = growth_workloads() if args.growth else workloads()

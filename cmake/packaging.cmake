@@ -1,22 +1,70 @@
-# Installation and the Debian package: `cmake --install` puts the program in <prefix>/bin and
-# its manual page in <prefix>/share/man/man1; `cpack -G DEB` builds the package from the same
-# install rules.
+# Installation and the Debian package: `cmake --install` puts the program in <prefix>/bin, its
+# manual page in <prefix>/share/man/man1, and the changelog and copyright in
+# <prefix>/share/doc/marrowquintaflex; `cpack -G DEB` builds the package from the same install
+# rules. What the rules take from the build tree is made with the program itself, so both work
+# after a build of the program alone (the quick start's build preset `program`).
 include(GNUInstallDirs)
 
-# The manual page is installed compressed, as Debian's policy asks.
+if(MQF_DEB_BUILDFLAGS)
+    # The program's code throws no exception and starts no thread, so all it took from the C++
+    # runtime were the personality routine of its unwinding tables and the guards of its
+    # function-local statics. Built without them and linked --as-needed, the packaged program
+    # loads no libstdc++ (loading it doubled the time of a run that starts and exits, against
+    # the floor linked the same way). Like a C program, it takes the compiler's arithmetic
+    # helpers (128-bit division) from libgcc's archive rather than from libgcc_s. The tests
+    # keep exceptions.
+    foreach(target bignum console marrowquintaflex)
+        target_compile_options(${target} PRIVATE -fno-exceptions -fno-threadsafe-statics)
+    endforeach()
+    target_link_options(marrowquintaflex PRIVATE -Wl,--as-needed -static-libgcc)
+endif()
+
+# The manual page and the changelog are installed compressed, as Debian's policy asks: gzip -9,
+# and -n so that no name or time stamp enters the archive.
 set(MQF_MANPAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/marrowquintaflex.1)
 set(MQF_MANPAGE_GZ ${CMAKE_CURRENT_BINARY_DIR}/man/marrowquintaflex.1.gz)
-add_custom_command(
-    OUTPUT ${MQF_MANPAGE_GZ}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${MQF_MANPAGE} ${MQF_MANPAGE_GZ}
-    DEPENDS ${MQF_MANPAGE}
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-add_custom_target(manpage ALL DEPENDS ${MQF_MANPAGE_GZ})
+set(MQF_CHANGELOG ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog)
+set(MQF_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
+foreach(pair "${MQF_MANPAGE};${MQF_MANPAGE_GZ}" "${MQF_CHANGELOG};${MQF_CHANGELOG_GZ}")
+    list(GET pair 0 source)
+    list(GET pair 1 compressed)
+    cmake_path(GET compressed PARENT_PATH folder)
+    cmake_path(GET source FILENAME name)
+    add_custom_command(
+        OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${source} ${compressed}
+        DEPENDS ${source}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+endforeach()
+add_custom_target(documents ALL DEPENDS ${MQF_MANPAGE_GZ} ${MQF_CHANGELOG_GZ})
+add_dependencies(marrowquintaflex documents)
 
+# The changelog's newest entry is this version (the package's Version field comes from project()).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MQF_CHANGELOG})
+file(STRINGS ${MQF_CHANGELOG} mqf_changelog_top LIMIT_COUNT 1)
+if(NOT mqf_changelog_top MATCHES "^marrowquintaflex \\(([^)]*)\\) ")
+    message(FATAL_ERROR "${MQF_CHANGELOG}: its first line names no version")
+elseif(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${MQF_CHANGELOG}: the newest entry is version ${CMAKE_MATCH_1}, "
+                        "the project's version (project() in CMakeLists.txt) ${PROJECT_VERSION}")
+endif()
+
+# Directories made by the installation get rwxr-xr-x whatever the umask, as in the package.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS marrowquintaflex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped installation (`--strip`, and the package) also drops the compilers' .comment
+# section, which only names the compilers' versions, as Debian's own packaging tools do.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/marrowquintaflex\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES ${MQF_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${MQF_CHANGELOG_GZ} packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marrowquintaflex)
@@ -37,11 +85,29 @@ if(NOT MQF_STATIC)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 # A static program needs no package at run time, so the package declares no dependency.
+
+# Only the package holds lintian's overrides (the reasons are in the file): CPack runs this
+# script when it stages the package (under its DESTDIR, at the package's prefix /usr), and
+# `cmake --install` does not.
+set(MQF_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/lintian-overrides)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/packaging/stage_lintian_overrides.cmake "
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+file(INSTALL \"${MQF_LINTIAN_OVERRIDES}\" RENAME marrowquintaflex
+     DESTINATION \"\${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides\")
+")
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/packaging/stage_lintian_overrides.cmake)
+
+# Reproducible packages: every time stamp in the .deb is that of the last commit
+# (SOURCE_DATE_EPOCH, which CPack honours), unless the environment already sets one.
+set(CPACK_MQF_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_source_date.cmake)
 include(CPack)
 
 if(MQF_TESTS AND NOT MQF_SANITIZE)
-    # Builds the package, installs it into a scratch root and runs the installed program.
+    # Builds the package, installs it into a scratch root and runs the installed program; a
+    # build with Debian's flags is also held to the hardening and to lintian.
     add_test(NAME package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/package_test.sh
-             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
-    set_tests_properties(package PROPERTIES TIMEOUT 120)
+             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
+             $<IF:$<BOOL:${MQF_DEB_BUILDFLAGS}>,distribution,source>)
+    set_tests_properties(package PROPERTIES TIMEOUT 300)
 endif()

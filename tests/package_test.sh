@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# The program as a user installs it: `cmake --install` into a prefix, and the Debian package
-# unpacked into a scratch root. For each installation the installed program runs a piped
-# addition (the whole transcript byte for byte, exit status 0) and the installed manual page is
-# found by man and renders without warnings. The package's fields and declared dependencies are
-# checked against the installed binary.
+# The program as a user installs it: `cmake --install --strip` into a prefix, and the Debian
+# package unpacked into a scratch root. For each installation the installed program runs a piped
+# addition (the whole transcript byte for byte, exit status 0), the installed manual page is
+# found by man and renders without warnings, the changelog and the copyright are in place, and
+# the program is stripped down to what it runs. The package's fields and declared dependencies
+# are checked against the installed binary.
+# A build with Debian's flags (MODE distribution: the package preset) is also held to what a
+# distribution asks: GMP as a shared library, a position-independent program with immediate
+# binding, read-only relocations and the stack protector, no path of the build machine in the
+# binary, and no error or warning from lintian.
 #
-# Usage: package_test.sh BUILD_DIR [CMAKE [CPACK]]   (BUILD_DIR: a configured and built tree)
+# Usage: package_test.sh BUILD_DIR [CMAKE [CPACK [MODE]]]
+#   BUILD_DIR: a configured and built tree; MODE: source (the default) or distribution
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 cmake=${2:-cmake}
 cpack=${3:-cpack}
+mode=${4:-source}
+[[ $mode == source || $mode == distribution ]] || { echo "unknown mode $mode" >&2; exit 2; }
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/package_test
 rm -rf "$work"
 mkdir -p "$work"
@@ -20,7 +29,9 @@ fail() {
     exit 1
 }
 
-for tool in dpkg dpkg-deb man readelf; do
+tools=(dpkg dpkg-deb man readelf gzip)
+[[ $mode == distribution ]] && tools+=(lintian)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || fail "$tool is missing (.ci/run lists the packages)"
 done
 
@@ -66,10 +77,28 @@ check_installation() {
         fail "man failed on $page: $warnings"
     [[ -z $warnings ]] || fail "man warns about $page: $warnings"
     grep -q '^EXIT STATUS' "$work/page.txt" || fail "$page renders without its sections"
+
+    local doc=$root/share/doc/marrowquintaflex
+    [[ -f $doc/copyright ]] || fail "no copyright at $doc"
+    grep -q '^Copyright: .*The Marrowquintaflex developers$' "$doc/copyright" ||
+        fail "$doc/copyright names no holder"
+    gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog.gz at $doc, or a broken one"
+    local newest
+    newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+    [[ $newest =~ ^marrowquintaflex\ \(([^\)]*)\)\  ]] ||
+        fail "the changelog starts with no entry: $newest"
+    changelog_version=${BASH_REMATCH[1]}
+
+    # Stripped: no symbol table, no debugging information, no .comment.
+    local sections
+    sections=$(readelf -S -W "$program")
+    for section in .symtab .debug_info .comment; do
+        ! grep -qF " $section " <<<"$sections" || fail "$program keeps its $section section"
+    done
 }
 
-echo "== cmake --install"
-"$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+echo "== cmake --install --strip"
+"$cmake" --install "$build" --prefix "$work/prefix" --strip >"$work/install.log" ||
     fail "cmake --install failed: $(cat "$work/install.log")"
 check_installation "$work/prefix"
 
@@ -91,6 +120,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 dpkg-deb -x "$deb" "$work/root"
 check_installation "$work/root/usr"
+[[ $changelog_version == "$(field Version)" ]] ||
+    fail "the changelog's newest entry is $changelog_version, the package $(field Version)"
 
 # The declared dependencies match the binary: none for a static program, and the package of
 # every shared library that a dynamic one loads.
@@ -110,5 +141,31 @@ else
             fail "the program loads $library of $owner, but Depends is: $depends"
     done
     echo "dynamic program, Depends: $depends"
+fi
+
+if [[ $mode == distribution ]]; then
+    elf=$(readelf -h -d -l -W "$program")
+    grep -qE '^ +Type: +DYN ' <<<"$elf" || fail "not a position-independent executable"
+    grep -qF '(NEEDED)             Shared library: [libgmp.so.10]' <<<"$elf" ||
+        fail "GMP is not linked as the shared library libgmp.so.10"
+    grep -qE '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags: .*\bNOW\b' <<<"$elf" ||
+        fail "no immediate binding (-z now)"
+    grep -qE '^ +GNU_RELRO ' <<<"$elf" || fail "no read-only relocations (-z relro)"
+    readelf --dyn-syms -W "$program" | grep -qE ' __stack_chk_fail(@|$)' ||
+        fail "no stack protector (__stack_chk_fail is not among the dynamic symbols)"
+    [[ ", $depends," == *", libgmp10 "* || ", $depends," == *", libgmp10,"* ]] ||
+        fail "Depends does not name libgmp10: $depends"
+    for path in "$source_dir" "$build"; do
+        ! grep -qaF "$path" "$program" || fail "the program holds the build machine's path $path"
+    done
+    echo "== lintian"
+    # Its own messages (such as its warning about running as root) go to standard error.
+    status=0
+    lintian --fail-on error,warning --display-info --show-overrides "$deb" \
+        >"$work/lintian.log" 2>"$work/lintian.err" || status=$?
+    cat "$work/lintian.log"
+    ((status == 0)) || cat "$work/lintian.err" >&2
+    ((status == 0)) || fail "lintian finds errors or warnings (above)"
+    echo "hardened, dynamic program; lintian: no error, no warning"
 fi
 echo "package test passed"
