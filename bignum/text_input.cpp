@@ -21,13 +21,13 @@ struct LineSource {
 
     // The character at `position` of the line (the stream's next one), or EOF where the
     // stream ends or its read fails.
-    int next(int position) {
+    int next(int position) const {
         if (text != nullptr) return static_cast<unsigned char>(text[position]);
-        if (stream == nullptr) return EOF;
-        const int c = getc_unlocked(stream);
-        if (c == EOF && std::ferror(stream) != 0) read_failed = true;
-        return c;
+        return stream != nullptr ? getc_unlocked(stream) : EOF;
     }
+
+    // After an EOF from next: whether it was a failed read rather than the end.
+    bool failed() const { return stream != nullptr && std::ferror(stream) != 0; }
 };
 
 // The words a digit may reach while overflow checking is on: capacity_words; while it is
@@ -54,12 +54,15 @@ int digit_value(unsigned char c, std::uint32_t base) {
 // io_buffer_size. Returns false after an error, and when a read of the source failed (no
 // error then: the source says so).
 bool read_line(LineSource& source, NumberContext* ctx) {
+    // The loop reads through a copy, which stays in registers across the stream's reads.
+    const LineSource line = source;
     char* buffer = ctx->io_buffer;
     int count = 0;
     for (;;) {
-        const int c = source.next(count);
+        const int c = line.next(count);
         if (c == EOF) {
-            if (source.read_failed) {
+            if (line.failed()) {
+                source.read_failed = true;
                 buffer[count] = '\0';
                 return false;
             }
