@@ -426,6 +426,19 @@ def name_and_path(text):
     return name, path
 
 
+def pick_workloads(chosen, only):
+    """The workloads of `chosen` named in `only` (comma-separated), or all of them when it is
+    empty; exits on a name that is not there."""
+    if not only:
+        return chosen
+    wanted = only.split(",")
+    unknown = set(wanted) - {w.name for w in chosen}
+    if unknown:
+        sys.exit(f"unknown workloads: {', '.join(sorted(unknown))}; "
+                 f"known: {', '.join(w.name for w in chosen)}")
+    return [w for w in chosen if w.name in wanted]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=200, help="runs per program (200)")
@@ -445,14 +458,7 @@ def main():
                         "shown as column NAME, with the calculator's ratio to it")
     args = parser.parse_args()
 
-    chosen = growth_workloads() if args.growth else workloads()
-    if args.only:
-        wanted = args.only.split(",")
-        unknown = set(wanted) - {w.name for w in chosen}
-        if unknown:
-            sys.exit(f"unknown workloads: {', '.join(sorted(unknown))}; "
-                     f"known: {', '.join(w.name for w in chosen)}")
-        chosen = [w for w in chosen if w.name in wanted]
+    chosen = pick_workloads(growth_workloads() if args.growth else workloads(), args.only)
     all_programs = programs(args)
     benchmark(args, all_programs, chosen)
     print(table(all_programs, chosen, args.rounds))

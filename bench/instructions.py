@@ -172,16 +172,9 @@ def main():
                        "--target floor")):
         if not path.exists():
             sys.exit(f"{path} is missing: build it first ({how})")
-    chosen = compare.workloads()
-    if args.only:
-        wanted = args.only.split(",")
-        unknown = set(wanted) - {w.name for w in chosen}
-        if unknown:
-            sys.exit(f"unknown workloads: {', '.join(sorted(unknown))}; "
-                     f"known: {', '.join(w.name for w in chosen)}")
-        if args.update:
-            sys.exit("--update counts every workload: leave out --only")
-        chosen = [w for w in chosen if w.name in wanted]
+    if args.only and args.update:
+        sys.exit("--update counts every workload: leave out --only")
+    chosen = compare.pick_workloads(compare.workloads(), args.only)
 
     runs = [(workload, role, path, answer_of) for workload in chosen
             for role, path, answer_of in (("calculator", args.calculator,
