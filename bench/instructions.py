@@ -154,7 +154,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--check", action="store_true",
-                      help=f"fail when a ratio exceeds its baseline by more than {MARGIN:.0%}")
+                      # argparse expands % in help texts: the percent sign is written %%.
+                      help=f"fail when a ratio exceeds its baseline by more than {MARGIN:.0%}%")
     mode.add_argument("--update", action="store_true", help="rewrite the baseline")
     parser.add_argument("--only", help="comma-separated workload names, for example e,a")
     parser.add_argument("--calculator", type=Path, default=ROOT / "build" / "marrowquintaflex")

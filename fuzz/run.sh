@@ -7,10 +7,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-target=${1:?target name}
-seconds=${2:?seconds}
-shift 2
 build=build-fuzz
+usage() {
+    echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]"
+    echo "targets: $(cd fuzz/corpus && echo *)"
+    echo "for example: fuzz/run.sh fuzz_calculator 600"
+}
+case ${1-} in
+    -h | --help) usage; exit 0 ;;
+esac
+if (($# < 2)); then
+    usage >&2
+    exit 2
+fi
+target=$1
+seconds=$2
+shift 2
+if [[ ! -x $build/fuzz/$target ]]; then
+    if [[ -d fuzz/corpus/$target ]]; then
+        echo "$build/fuzz/$target is missing: build the fuzz targets first:" >&2
+        echo "    cmake --preset fuzz && cmake --build --preset fuzz" >&2
+    else
+        echo "no fuzz target $target" >&2
+        usage >&2
+    fi
+    exit 2
+fi
 mkdir -p "$build/corpus/$target" "$build/artifacts"
 
 "$build/fuzz/$target" \

@@ -14,6 +14,12 @@
 #   BUILD_DIR: a configured and built tree; MODE: source (the default) or distribution
 set -euo pipefail
 
+# The usage is the comment above, from "Usage:" on.
+usage() { sed -n '/^# Usage:/,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"; }
+case ${1-} in
+    -h | --help) usage; exit 0 ;;
+    '') usage >&2; exit 2 ;;
+esac
 build=$(cd "$1" && pwd)
 cmake=${2:-cmake}
 cpack=${3:-cpack}

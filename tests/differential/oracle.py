@@ -427,4 +427,8 @@ def transcript(data):
 
 
 if __name__ == "__main__":
+    import argparse
+
+    argparse.ArgumentParser(description="Reads a whole session from standard input and writes "
+                            "the transcript the program must print for it.").parse_args()
     sys.stdout.buffer.write(transcript(sys.stdin.buffer.read()))

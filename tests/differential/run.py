@@ -8,7 +8,7 @@ transcript. A mismatch prints the seed, the session number, the input and a diff
 exits with status 1.
 
     run.py --program build/marrowquintaflex --sessions 3000 --seed 1
-    run.py --program build/marrowquintaflex --seed 1 --replay 1234   # one session again
+    run.py --program build/marrowquintaflex --seed 1 --replay 1234   # one session, shown whole
     run.py --self-test                                              # checks of the model
 """
 
@@ -67,6 +67,23 @@ def describe(seed, mismatch):
     return "\n".join(text + ["  " + line for line in diff])
 
 
+def replay(seed, index, choices, program):
+    """Runs session `index` alone and prints its input and both outputs, line by line."""
+    data = generator.session(seed, index, choices)
+    expected = oracle.transcript(data)
+    output, status = run_program(program, data)
+    for title, text in ((f"input of session {index}", data),
+                        ("output of the model", expected),
+                        (f"output of the program (exit status {status})", output)):
+        print(f"{title}, {len(text)} bytes:")
+        print("\n".join("  " + line for line in show_lines(text)))
+    if output == expected and status == 0:
+        print(f"session {index}: the program matches the model")
+        return 0
+    print(describe(seed, (index, data, expected, output, status)))
+    return 1
+
+
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -99,14 +116,18 @@ def main():
 
     seed = arguments.seed if arguments.seed is not None else str(int.from_bytes(os.urandom(4),
                                                                                  "big"))
-    print(f"differential: seed {seed}, {arguments.sessions} sessions, choices "
-          f"{arguments.choices}, program {arguments.program}", flush=True)
+    sessions = (f"session {arguments.replay}" if arguments.replay is not None
+                else f"{arguments.sessions} sessions")
+    print(f"differential: seed {seed}, {sessions}, choices {arguments.choices}, program "
+          f"{arguments.program}", flush=True)
+    if arguments.replay is not None:
+        return replay(seed, arguments.replay, arguments.choices, arguments.program)
     _settings.update(seed=seed, program=os.path.abspath(arguments.program),
                      choices=arguments.choices)
     if "i" in arguments.choices:
         generator.primality_pool()  # built once, before the workers start
 
-    indices = [arguments.replay] if arguments.replay is not None else range(arguments.sessions)
+    indices = range(arguments.sessions)
     started = time.monotonic()
     failures = 0
     done = 0
