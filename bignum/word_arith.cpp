@@ -92,6 +92,15 @@ int difference_length(const std::uint32_t* a, int la, const std::uint32_t* b, in
     return length;
 }
 
+// r = a - b as subtract_magnitudes, for a difference of `length` words (difference_length):
+// only those are written, so r needs room for `length` words only.
+void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                              std::uint64_t radix, std::uint32_t* r, int length) {
+    subtract_with_borrow(a, la, b, lb, radix, [r, length](int i, std::uint32_t word) {
+        if (i < length) r[i] = word;
+    });
+}
+
 // z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
 // of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
 // the same number.
@@ -106,8 +115,8 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     const std::uint64_t radix = word_radix(ctx);
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
-    const int lx = numerator_length(x);
-    const int ly = numerator_length(y);
+    int lx = numerator_length(x);
+    int ly = numerator_length(y);
     const std::uint32_t* a = x->magnitude;
     const std::uint32_t* b = y->magnitude;
     const int old_words = words_in_use(z);
@@ -131,15 +140,23 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
             set_integer_result(z, 0, old_words, false);
             return;
         }
-        // The difference has at most `longer` words: only operands longer than the limit (made
-        // under a larger context) need its exact length before z is written.
-        if (longer > limit && (order > 0 ? difference_length(a, lx, b, ly, radix)
-                                         : difference_length(b, ly, a, lx, radix)) > limit) {
-            report_error(error_overflow);
-            return;
+        if (order < 0) {
+            std::swap(a, b);
+            std::swap(lx, ly);
         }
-        length = order > 0 ? subtract_magnitudes(a, lx, b, ly, radix, z->magnitude)
-                           : subtract_magnitudes(b, ly, a, lx, radix, z->magnitude);
+        // |a| > |b|. The difference has at most `longer` words: only operands longer than the
+        // limit (made under a larger context) need its exact length, and then only its words
+        // are written.
+        if (longer > limit) {
+            length = difference_length(a, lx, b, ly, radix);
+            if (length > limit) {
+                report_error(error_overflow);
+                return;
+            }
+            subtract_magnitudes_into(a, lx, b, ly, radix, z->magnitude, length);
+        } else {
+            length = subtract_magnitudes(a, lx, b, ly, radix, z->magnitude);
+        }
         negative = order > 0 ? x_negative : y_negative;
     }
     set_integer_result(z, length, old_words, negative);
