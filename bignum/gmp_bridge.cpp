@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "context.hpp"
@@ -14,7 +15,6 @@ namespace bignum::kernel {
 // Never cleared: it lives as long as the context that holds it, that is, to the end.
 struct Modulus {
     mpz_t value;
-    int words;  // the modulus's length in words: a bound on every residue's
 };
 
 namespace {
@@ -151,33 +151,55 @@ bool fits_in_words(mpz_srcptr value, int room, std::uint64_t radix) {
     return mpz_cmpabs(value, power.get()) < 0;
 }
 
-// store, for a value of at most `bound` words, into `room` words: -1, nothing written, when it
-// needs more. Only a bound beyond the room costs an exact test.
-int store_within(mpz_srcptr value, int bound, std::uint32_t* words, int room,
-                 std::uint64_t radix) {
-    if (bound > room && !fits_in_words(value, room, radix)) return -1;
+// log2(radix) for a radix that is not a power of two, kept for the last radix asked about.
+double log2_of(std::uint64_t radix) {
+    static std::uint64_t last_radix = 0;
+    static double last_log2 = 0;
+    if (radix != last_radix) {
+        last_log2 = std::log2(static_cast<double>(radix));
+        last_radix = radix;
+    }
+    return last_log2;
+}
+
+// A bound from above on the words |value| takes in `radix`: |value| < 2^bits <= radix^w for
+// every w >= bits / log2(radix). The 1e-9 covers the rounding of the quotient (below 1e-13
+// for the few thousand bits a number has).
+int most_words(mpz_srcptr value, std::uint64_t radix) {
+    if (mpz_sgn(value) == 0) return 0;
+    const std::size_t bits = mpz_sizeinbase(value, 2);
+    if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
+    return static_cast<int>(static_cast<double>(bits) / log2_of(radix) + 1e-9) + 1;
+}
+
+// store, into `room` words: -1, nothing written, when |value| needs more. Only a value whose
+// bound passes the room costs an exact test. The room is tested whatever the operands' word
+// counts promise: words made under another word base (any 32-bit value) stand for values
+// longer than their counts in the current one.
+int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t radix) {
+    if (most_words(value, radix) > room && !fits_in_words(value, room, radix)) return -1;
     return store(value, words, radix);
 }
 
-// out = operation(a, b) for an operation of GMP's shape (result, left, right), whose result
-// has at most `bound` words; -1, out untouched, when it needs more than `room`.
+// out = operation(a, b) for an operation of GMP's shape (result, left, right), into `room`
+// words: -1, out untouched, when it needs more.
 template <typename Operation>
 int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-          std::uint32_t* out, int bound, int room) {
+          std::uint32_t* out, int room) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     operation(x.get(), x.get(), y.get());
-    return store_within(x.get(), bound, out, room, radix);
+    return store_within(x.get(), out, room, radix);
 }
 
 }  // namespace
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out) {
-    return apply(mpz_mul, a, la, b, lb, out, la + lb, la + lb);
+                        std::uint32_t* out, int room) {
+    return apply(mpz_mul, a, la, b, lb, out, room);
 }
 
 bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
@@ -190,9 +212,9 @@ bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
-    // |q| <= |a| / |b| < radix^(la - lb + 1) and |r| < |b|, |r| <= |a|.
-    if ((la - lb + 1 > q_room && !fits_in_words(x.get(), q_room, radix)) ||
-        (std::min(la, lb) > r_room && !fits_in_words(remainder.get(), r_room, radix))) {
+    if ((most_words(x.get(), radix) > q_room && !fits_in_words(x.get(), q_room, radix)) ||
+        (most_words(remainder.get(), radix) > r_room &&
+         !fits_in_words(remainder.get(), r_room, radix))) {
         return false;
     }
     *lr = store(remainder.get(), r, radix);
@@ -202,9 +224,7 @@ bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
 
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint32_t* out, int room) {
-    // gcd(a, 0) = a; otherwise the gcd is at most the smaller operand.
-    const int bound = la == 0 ? lb : lb == 0 ? la : std::min(la, lb);
-    return apply(mpz_gcd, a, la, b, lb, out, bound, room);
+    return apply(mpz_gcd, a, la, b, lb, out, room);
 }
 
 int bit_length(const std::uint32_t* a, int la) {
@@ -225,7 +245,6 @@ Modulus* make_modulus() {
 
 void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
     load(modulus->value, m, lm, current_radix());
-    modulus->words = lm;
 }
 
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
@@ -236,7 +255,7 @@ int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus*
     load(exponent.get(), e, le, radix);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store_within(power.get(), m->words, out, room, radix);
+    return store_within(power.get(), out, room, radix);
 }
 
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
@@ -246,7 +265,7 @@ int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
             mpz_mul(result, x, y);
             mpz_mod(result, result, m->value);
         },
-        a, la, b, lb, out, m->words, room);
+        a, la, b, lb, out, room);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

@@ -17,19 +17,21 @@
 
 namespace bignum::kernel {
 
-// out = a * b; out has room for la + lb words. Returns the product's length.
+// Every kernel that writes words writes at most the `room` it is given: a result that needs
+// more is not written, and the kernel says so (-1, or false). Callers check the kit's bounds
+// first, so that this happens only for operands made under another context.
+
+// out = a * b, into `room` words. Returns the product's length, or -1.
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out);
+                        std::uint32_t* out, int room);
 
 // q = a div b and r = a mod b, for b != 0, when q has at most q_room words and r at most
-// r_room (true); otherwise false and nothing written. Only a quotient bound (la - lb + 1) or
-// a remainder bound (min(la, lb)) beyond its room costs an exact test.
+// r_room (true); otherwise false and nothing written.
 bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                        std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
                        int* lr);
 
-// out = gcd(a, b), gcd(a, 0) = a, when it has at most `room` words: returns its length;
-// otherwise -1 and out untouched.
+// out = gcd(a, b), gcd(a, 0) = a, into `room` words. Returns its length, or -1.
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint32_t* out, int room);
 
@@ -48,13 +50,11 @@ Modulus* make_modulus();
 // set_modulus(m, lm, modulus): modulus = m, for m > 1. Cost: one conversion of m.
 void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus);
 
-// out = base ^ e mod m, for the modulus m, when it has at most `room` words: returns its
-// length; otherwise -1 and out untouched (only a modulus longer than the room costs a test).
+// out = base ^ e mod m, for the modulus m, into `room` words. Returns its length, or -1.
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
               std::uint32_t* out, int room);
 
-// out = a * b mod m, for the modulus m, with the room of power_mod. Returns out's length, or
-// -1.
+// out = a * b mod m, for the modulus m, into `room` words. Returns its length, or -1.
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out, int room);
 

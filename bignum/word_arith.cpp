@@ -12,6 +12,8 @@ namespace bignum {
 
 namespace {
 
+__extension__ typedef unsigned __int128 wide_product;
+
 // Compares the magnitudes a (la words) and b (lb words): -1, 0 or 1.
 int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb) {
     if (la != lb) return la < lb ? -1 : 1;
@@ -177,11 +179,27 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
-// r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
-// product's length.
+// The most words a * k takes for `length` words a and 0 < k <= 2^31, whatever the words
+// hold: a < 2^33 * radix^(length - 1), as no word is above 2^32 - 1 (one made under another
+// word base may be above the radix), so a * k < 2^64 * radix^(length - 1). That is
+// length - 1 + w words, with w the least such that radix^w >= 2^64: length + 2 for the word
+// base 10^9, where words below the radix would give length + 1 (k < radix) or length + 2.
+int most_product_words(int length, std::uint64_t radix) {
+    int w = 1;
+    for (wide_product power = radix; power < (wide_product{1} << 64); power *= radix) ++w;
+    return length - 1 + w;
+}
+
+// r = a * k for words of radix `radix`, the carry placed in the words above a's, r having
+// room for `room` >= length words; returns the product's length, or -1 when the carry needs
+// words beyond the room (then r's words above `length` are untouched). The carry takes at most
+// two words for words below the radix; words made under another word base may take more.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
-                  std::uint64_t radix) {
+                  std::uint64_t radix, int room) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    int carry_words = 0;
+    for (std::uint64_t c = carry; c != 0; c /= radix) ++carry_words;
+    if (length + carry_words > room) return -1;
     while (carry != 0) {
         r[length++] = static_cast<std::uint32_t>(carry % radix);
         carry /= radix;
@@ -237,19 +255,19 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
     const std::uint64_t radix = word_radix(ctx);
-    // x < radix^lx and k < radix^2 (every word base is above 46340, and 46341^2 > 2^31), so
-    // the product has at most lx + 2 words: lx + 1 when k < radix. When that many always
-    // fit, z takes the product directly; otherwise it is built in a double-length scratch
-    // number and z is written only when it fits, so that a refusal leaves z as it was.
-    const int most_words = lx + (magnitude < radix ? 1 : 2);
+    // When the most words the product can take always fit, z takes the product directly;
+    // otherwise it is built in a double-length scratch number and z is written only when it
+    // fits, so that a refusal leaves z as it was.
     int length = 0;
-    if (most_words <= limit) {
-        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
+    if (most_product_words(lx, radix) <= limit) {
+        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix, limit);
+        assert(length >= 0);
     } else {
         ScratchClaim product(current_context(), scratch_product);
-        length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
-        product.wrote_words(length);
-        if (length > limit) {
+        const int room = static_cast<int>(product.number()->room);
+        length = product_words(x->magnitude, lx, magnitude, product.words(), radix, room);
+        product.wrote_words(length < 0 ? lx : length);
+        if (length < 0 || length > limit) {
             report_error(error_overflow);
             return;
         }

@@ -34,6 +34,11 @@ struct Numbers {
     BigNum large;          // 10^1000: 112 words
     BigNum large_minus_1;  // 10^1000 - 1, odd
     BigNum wide;           // -5, room 556
+    // Made under a 400-digit context of base 16 (words of 2^32, room 50): words beyond the
+    // radix 10^9 of the current context, standing for values longer than their word counts.
+    BigNum hex_22;  // 22 words of 2^32 - 1
+    BigNum hex_23;
+    BigNum hex_44;
     // Made under the 20-digit context.
     BigNum small;  // 7, room 3
     // Made under the current 400-digit context.
@@ -60,6 +65,12 @@ Numbers make_numbers() {
     n.large = parse("1" + std::string(1000, '0'));
     n.large_minus_1 = parse(std::string(1000, '9'));
     n.wide = parse("-5");
+    NumberContext* hex = mirsys(400, 16);
+    hex->errors_as_codes = true;
+    hex->io_base = 16;
+    n.hex_22 = parse(std::string(22 * 8, 'F'));
+    n.hex_23 = parse(std::string(23 * 8, 'F'));
+    n.hex_44 = parse(std::string(44 * 8, 'F'));
     context_of(20);
     n.small = parse("7");
     n.ctx = context_of(400);
@@ -71,6 +82,7 @@ Numbers make_numbers() {
     n.zero = parse("0");
     for (BigNum x : {n.large, n.large_minus_1, n.wide}) n.rooms[x] = 556;
     n.rooms[n.small] = 3;
+    for (BigNum x : {n.hex_22, n.hex_23, n.hex_44}) n.rooms[x] = 50;
     for (BigNum x : {n.full, n.ten_15, n.ten_18, n.ten_27, n.seven, n.zero}) n.rooms[x] = 45;
     return n;
 }
@@ -161,6 +173,11 @@ const Case cases[] = {
          fpack(n.full, n.ten_15, n.seven);
          return n.seven;
      }},
+    // Words made under another word base: the word counts promise less than the words hold.
+    {"premult: 44 words of 2^32 - 1 by 2^31 - 1, read in 10^9, into room 45", 3, "",
+     [](Numbers& n) { premult(n.hex_44, 2147483647, n.seven); return n.seven; }},
+    {"multiply: 22 + 23 words of 2^32 - 1, read in 10^9, into room 45", 3, "",
+     [](Numbers& n) { multiply(n.hex_22, n.hex_23, n.seven); return n.seven; }},
     // Results that fit a room of 3 keep working, from operands made under larger contexts.
     {"add: 1 word into room 3", 0, "14", [](Numbers& n) { add(n.seven, n.seven, n.small); return n.small; }},
     {"multiply: 1 + 1 words into room 3", 0, "49",
