@@ -12,8 +12,6 @@ namespace bignum {
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide_product;
-
 // Compares the magnitudes a (la words) and b (lb words): -1, 0 or 1.
 int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb) {
     if (la != lb) return la < lb ? -1 : 1;
@@ -184,18 +182,32 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
 // word base may be above the radix), so a * k < 2^64 * radix^(length - 1). That is
 // length - 1 + w words, with w the least such that radix^w >= 2^64: length + 2 for the word
 // base 10^9, where words below the radix would give length + 1 (k < radix) or length + 2.
+// (Every word base is at least 46341 > 2^12.8, so w is 5 at most; the tests below may give a
+// w one too large near 2^21.3, which only sends a product the long way.)
 int most_product_words(int length, std::uint64_t radix) {
-    int w = 1;
-    for (wide_product power = radix; power < (wide_product{1} << 64); power *= radix) ++w;
+    const int w = radix > 0xFFFFFFFFu     ? 2   // 2^32
+                  : radix >= (1u << 22) ? 3   // radix^3 >= 2^66
+                  : radix >= (1u << 16) ? 4   // radix^4 >= 2^64
+                                        : 5;  // radix^5 > 2^77
     return length - 1 + w;
 }
 
-// r = a * k for words of radix `radix`, the carry placed in the words above a's, r having
-// room for `room` >= length words; returns the product's length, or -1 when the carry needs
-// words beyond the room (then r's words above `length` are untouched). The carry takes at most
-// two words for words below the radix; words made under another word base may take more.
+// r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
+// product's length. r has room for most_product_words(length, radix) words.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
-                  std::uint64_t radix, int room) {
+                  std::uint64_t radix) {
+    std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    while (carry != 0) {
+        r[length++] = static_cast<std::uint32_t>(carry % radix);
+        carry /= radix;
+    }
+    return length;
+}
+
+// product_words into r with room for `room` >= length words only: -1 when the carry needs
+// words beyond it, r's words above `length` untouched.
+int product_words_within(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
+                         std::uint64_t radix, int room) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
     int carry_words = 0;
     for (std::uint64_t c = carry; c != 0; c /= radix) ++carry_words;
@@ -260,12 +272,11 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     // fits, so that a refusal leaves z as it was.
     int length = 0;
     if (most_product_words(lx, radix) <= limit) {
-        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix, limit);
-        assert(length >= 0);
+        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
     } else {
         ScratchClaim product(current_context(), scratch_product);
         const int room = static_cast<int>(product.number()->room);
-        length = product_words(x->magnitude, lx, magnitude, product.words(), radix, room);
+        length = product_words_within(x->magnitude, lx, magnitude, product.words(), radix, room);
         product.wrote_words(length < 0 ? lx : length);
         if (length < 0 || length > limit) {
             report_error(error_overflow);
