@@ -553,6 +553,11 @@ int documented_verdict(const mpz_class& x) {
 // n bytes; from 240 on, a run of one character (the next byte) repeated (the next 2 bytes,
 // modulo 1200) times, and then n' (the next byte) bytes after the run (n even) or before it
 // (n odd). The input ending supplies zero bytes to the call in progress and ends the program.
+// The calls' arguments, in this order: mirsys: a size (one byte below 224: one of 16 sizes,
+// else 2 more bytes: a 16-bit size) and a base (one byte below 224: one of 16 bases, else
+// 4 more bytes); mirvar: number, integer; freenum, isprime, otstr: number; cinstr, instr:
+// number, text; add, subtract, multiply, divide, egcd: x, y, z; premult, subdiv: x,
+// integer, z; gprime: integer (modulo 100000).
 class Program {
   public:
     Program(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -602,6 +607,7 @@ enum Call : int {
     call_freenum,
     call_cinstr,
     call_instr,
+    call_instr_unchecked,
     call_add,
     call_subtract,
     call_multiply,
@@ -643,10 +649,11 @@ bool readable(std::initializer_list<int> numbers, Value* values) {
     return true;
 }
 
-// A number a call writes: made, and under small-room not smaller than the capacity.
-bool writable(int i) {
+// A number a call writes: made, and under small-room not smaller than what the call may
+// write (the capacity, or `limit` words).
+bool writable(int i, int limit = 0) {
     if (slots[i].number == nullptr) return false;
-    return !(leave_out_small_room && slots[i].room < ctx()->capacity_words);
+    return !(leave_out_small_room && slots[i].room < std::max(limit, ctx()->capacity_words));
 }
 
 // Whether a result of `words` words fits number i: the capacity and the number's room.
@@ -683,9 +690,13 @@ void run_mirsys(Program& program) {
                                 ? (std::int64_t{digits} - 1) / digit_base.digits_per_word + 1
                                 : (bits - 8 * std::int64_t{digits} - 1) / bits;
     capacity = std::max<std::int64_t>(capacity, 2);
-    if (2 * capacity + 1 > 65535) expected_exit_error = error_numbers_too_big;
+    const bool too_big = 2 * capacity + 1 > 65535;
+    // Digit bases from 61 to 256 have no text form of their own: mirsys may refuse them.
+    if (base > 60 && base <= 256) expected_exit_error = error_illegal_base;
+    if (too_big) expected_exit_error = error_numbers_too_big;
     NumberContext* made = mirsys(digits, base);
-    check(expected_exit_error == 0, "mirsys returned after refusing a capacity");
+    check(!too_big, "mirsys returned after refusing a capacity");
+    expected_exit_error = 0;
     check(made != nullptr && made == current_context(), "mirsys made no current context");
     check(made->word_base == digit_base.word_base && made->digit_base == base &&
               made->digits_per_word == digit_base.digits_per_word,
@@ -711,11 +722,16 @@ void run_mirvar(Program& program) {
     check_result(slots[z], integer(initial));
 }
 
-void run_text(Program& program, bool converting) {
+enum class Reader { cinstr, instr, instr_unchecked };
+
+void run_text(Program& program, Reader reader) {
     const int z = program.number();
     const std::string text = program.text();
-    if (!writable(z)) return;
     NumberContext* c = ctx();
+    // The words the reader may parse: twice the capacity with overflow checking off.
+    const int word_limit = reader == Reader::instr ? c->capacity_words : 2 * c->capacity_words;
+    if (!writable(z, word_limit)) return;
+    const bool converting = reader == Reader::cinstr;
     Reading reading;
     if (converting) {
         // cinstr: the digits of io_base with overflow checking off, then the capacity test
@@ -736,7 +752,8 @@ void run_text(Program& program, bool converting) {
     } else if (c->digit_base == 0 || c->digit_base > 256) {
         reading.error = error_base_too_big;
     } else {
-        reading = read_text(text, c->digit_base, c->capacity_words, c->capacity_words, true);
+        reading = read_text(text, c->digit_base, word_limit, c->capacity_words,
+                            reader == Reader::instr);
     }
     Outcome outcome = reading.error == 0 ? accepted() : refused(reading.error);
     if (reading.error == 0 && value_words(reading.value, radix()) > slots[z].room) {
@@ -744,13 +761,23 @@ void run_text(Program& program, bool converting) {
         // may be refused by fpack's own test of the room).
         outcome = refused(error_overflow);
         if (reading.value.is_fraction()) outcome.errors |= 1u << error_fraction_overflow;
-    } else if (reading.error != 0 && slots[z].room < c->capacity_words) {
+    } else if (reading.error != 0 && slots[z].room < word_limit) {
         outcome.errors |= 1u << error_overflow;  // a reader bounded by the room may stop first
+    }
+    if (!converting && c->digit_base > 60 && c->digit_base <= 256) {
+        // The text form has characters for digit values up to 59 only: the reader may
+        // refuse the larger digit bases as it refuses those above 256.
+        outcome.errors |= 1u << error_base_too_big;
     }
     int length = -1;
     const bool ok = run_call({z}, outcome, [&] {
-        length = converting ? cinstr(slots[z].number, text.c_str())
-                            : instr(slots[z].number, text.c_str());
+        if (converting) {
+            length = cinstr(slots[z].number, text.c_str());
+        } else {
+            c->overflow_check = reader == Reader::instr;
+            length = instr(slots[z].number, text.c_str());
+            c->overflow_check = true;
+        }
     });
     check(length == (ok ? reading.length : 0), "the reader returned another length");
     if (ok) check_result(slots[z], reading.value);
@@ -927,7 +954,9 @@ void run_subdiv(Program& program) {
 }
 
 void run_gprime(Program& program) {
-    const auto maxp = static_cast<std::int16_t>(program.half_word());
+    // Small tables mostly, as the integers of a program are small mostly; a bound of 100000
+    // keeps the sieve and the check short.
+    const std::int32_t maxp = program.integer() % 100000;
     run_call({}, accepted(), [&] { gprime(maxp); });
     // 2, then the odd primes up to 2 * ((maxp + 1) div 2) + 1, then 0.
     const std::int32_t* table = ctx()->small_primes;
@@ -998,6 +1027,9 @@ void run_otstr(Program& program) {
             outcome = refused(error_io_buffer_overflow);
         }
     }
+    if (c->digit_base > 60 && c->digit_base <= 256) {
+        outcome.errors |= 1u << error_base_too_big;  // as the reader, see run_text
+    }
     std::vector<char> text(static_cast<std::size_t>(text_room) + 1, '\x55');
     const std::vector<char> untouched = text;
     int returned = -1;
@@ -1037,8 +1069,9 @@ void run_program(const std::uint8_t* data, std::size_t size) {
                 run_call({}, accepted(), [&] { freenum(released); });
                 break;
             }
-            case call_cinstr: run_text(program, true); break;
-            case call_instr: run_text(program, false); break;
+            case call_cinstr: run_text(program, Reader::cinstr); break;
+            case call_instr: run_text(program, Reader::instr); break;
+            case call_instr_unchecked: run_text(program, Reader::instr_unchecked); break;
             case call_add: run_add(program, false); break;
             case call_subtract: run_add(program, true); break;
             case call_multiply: run_multiply(program); break;
