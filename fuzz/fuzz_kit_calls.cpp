@@ -2,12 +2,13 @@
 // kit's own headers would write them, held against GMP.
 //
 // The input is read as a program (see Program below): mirsys with sizes and bases from the
-// kit's whole range, mirvar, freenum, cinstr and instr with any text, add, subtract,
-// multiply, divide, egcd, premult, subdiv, gprime, isprime and otstr, on six numbers that
-// live across the contexts the program makes. Each program starts with two of them made
-// under a small context and four under the calculator's start-up context, the current one. Every call runs with errors_as_codes on, and
-// the recorded error is cleared after it. For every call the target works out with GMP what
-// the kit must answer:
+// kit's whole range, mirvar, freenum, cinstr and instr (also with overflow checking off, as
+// cinstr calls it) with any text, add, subtract, multiply, divide, egcd, premult, subdiv,
+// gprime, isprime and otstr, on six numbers that live across the contexts the program makes.
+// Each program starts with two of them made under a small context and four under the
+// calculator's start-up context, the current one. Every call runs with errors_as_codes on,
+// and the recorded error is cleared after it. For every call the target works out with GMP
+// what the kit must answer:
 //   - an accepted call: each result's value, the representation rule (words below the word
 //     base, no leading zero word, zero without sign, the storage words up to the number's
 //     room zero) and the value returned;
@@ -35,7 +36,9 @@
 //
 // For measurements, FUZZ_KIT_CALLS_LEAVE_OUT (a comma-separated list, read once at start)
 // leaves out calls of a class:
-//   small-room     calls that write into a number whose room is below the current capacity;
+//   small-room     calls that write into a number whose room is below what the call may
+//                  write: the current capacity, twice that for instr with overflow
+//                  checking off;
 //   large-operand  calls with an operand of more words than the current capacity;
 //   isprime        isprime calls.
 #include <gmp.h>
