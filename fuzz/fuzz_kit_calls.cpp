@@ -101,8 +101,12 @@ struct SharedState {
 };
 SharedState* shared = nullptr;
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "fuzz_kit_calls: call %d: %s\n", call_number, what);
+const char* call_name = "";   // its routine
+
+[[noreturn]] void fail(const char* what, int value = -1) {
+    std::fprintf(stderr, "fuzz_kit_calls: call %d (%s): %s", call_number, call_name, what);
+    if (value >= 0) std::fprintf(stderr, " (%d)", value);
+    std::fprintf(stderr, "\n");
     std::fflush(stderr);
     __builtin_trap();
 }
@@ -301,7 +305,8 @@ Outcome accepted_or_overflow() {
     return Outcome{true, 1u << error_overflow};
 }
 
-// The scratch numbers are at zero between calls.
+// The context after a call: the one current before it, as every call leaves it; the scratch
+// numbers are at zero between calls.
 void check_context(NumberContext* expected_context, std::uint32_t digit_base) {
     NumberContext* c = ctx();
     check(c == expected_context, "another context is current");
@@ -334,11 +339,12 @@ bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
     const int error = c->error_code;
     c->error_code = 0;
     if (error == 0) {
-        check(expected.accept, "the call is accepted where it must be refused");
-    } else {
-        check(error > 0 && error < 32 && (expected.errors & (1u << error)) != 0,
-              expected.accept ? "the call is refused where it must be accepted"
-                              : "the call is refused with another error");
+        if (!expected.accept) fail("the call is accepted where it must be refused, error mask",
+                                   static_cast<int>(expected.errors));
+    } else if (error < 0 || error >= 32 || (expected.errors & (1u << error)) == 0) {
+        fail(expected.accept ? "the call is refused where it must be accepted, error"
+                             : "the call is refused with another error",
+             error);
     }
     for (int i = 0; i < slot_count; ++i) {
         if (slots[i].number == nullptr) continue;
@@ -1060,9 +1066,14 @@ void run_program(const std::uint8_t* data, std::size_t size) {
     count_kept_context();
     for (int i = 2; i < slot_count; ++i) slots[i] = Slot{mirvar(0), ctx()->capacity_words};
 
+    static constexpr const char* names[call_kinds] = {
+        "mirsys", "mirvar",   "freenum", "cinstr", "instr",   "instr unchecked", "add",    "subtract",
+        "multiply", "divide", "egcd",    "premult", "subdiv", "gprime",          "isprime", "otstr"};
     Program program(data, size);
     for (call_number = 1; call_number <= most_calls && program.more(); ++call_number) {
-        switch (program.byte() % call_kinds) {
+        const int kind = program.byte() % call_kinds;
+        call_name = names[kind];
+        switch (kind) {
             case call_mirsys: run_mirsys(program); break;
             case call_mirvar: run_mirvar(program); break;
             case call_freenum: {
