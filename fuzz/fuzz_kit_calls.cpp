@@ -6,7 +6,7 @@
 // cinstr calls it) with any text, add, subtract, multiply, divide, egcd, premult, subdiv,
 // gprime, isprime and otstr, on six numbers that live across the contexts the program makes.
 // Each program starts with two of them made under a small context and four under the
-// calculator's start-up context, the current one. Every call runs with errors_as_codes on,
+// calculator's start-up context, the current one, holding 0, -1, 1, 2^31 - 1, -2^31 and 0. Every call runs with errors_as_codes on,
 // and the recorded error is cleared after it. For every call the target works out with GMP
 // what the kit must answer:
 //   - an accepted call: each result's value, the representation rule (words below the word
@@ -1055,16 +1055,20 @@ void run_otstr(Program& program) {
 }
 
 void run_program(const std::uint8_t* data, std::size_t size) {
-    // Numbers of two rooms from the start: two made under a small decimal context (3 words),
-    // four under the calculator's start-up context (150 words), which stays current.
+    // Numbers of two rooms from the start, at the machine integers' edges: two made under a
+    // small decimal context (3 words), four under the calculator's start-up context (150
+    // words), which stays current.
+    static constexpr std::int32_t initial[slot_count] = {0, -1, 1, 2147483647, -2147483647 - 1, 0};
     mirsys(20, 10);
     ctx()->errors_as_codes = true;
     count_kept_context();
-    for (int i = 0; i < 2; ++i) slots[i] = Slot{mirvar(0), ctx()->capacity_words};
+    for (int i = 0; i < 2; ++i) slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words};
     mirsys(150, 0x80000000u);
     ctx()->errors_as_codes = true;
     count_kept_context();
-    for (int i = 2; i < slot_count; ++i) slots[i] = Slot{mirvar(0), ctx()->capacity_words};
+    for (int i = 2; i < slot_count; ++i) {
+        slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words};
+    }
 
     static constexpr const char* names[call_kinds] = {
         "mirsys", "mirvar",   "freenum", "cinstr", "instr",   "instr unchecked", "add",    "subtract",
