@@ -43,6 +43,7 @@
 //   isprime        isprime calls.
 #include <gmp.h>
 #include <gmpxx.h>
+#include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -1131,7 +1132,9 @@ void run_input(const std::uint8_t* data, std::size_t size) {
 // answers each with a byte on `answers`: 1, or 2 when it ends after this input.
 [[noreturn]] void run_child(int requests, int answers) {
     // The parent's handlers would not end the child (SIGALRM) or would take the child for
-    // the fuzzing process (a trap): the parent reports the signal.
+    // the fuzzing process (a trap, a sanitizer report), and write the input the child was
+    // forked with as the failing one: the parent reports the end and writes the input.
+    __sanitizer_set_death_callback(nullptr);
     signal(SIGALRM, SIG_DFL);
     signal(SIGILL, SIG_DFL);
     signal(SIGABRT, SIG_DFL);
