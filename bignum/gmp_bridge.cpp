@@ -14,6 +14,7 @@ namespace bignum::kernel {
 // Never cleared: it lives as long as the context that holds it, that is, to the end.
 struct Modulus {
     mpz_t value;
+    int words;  // the modulus's length in words: a bound on every residue's
 };
 
 namespace {
@@ -70,7 +71,7 @@ class Integer {
 };
 
 std::uint64_t current_radix() {
-    return word_radix(current_context());
+    return word_radix(require_context());
 }
 
 bool is_whole_word_radix(std::uint64_t radix) {
@@ -193,28 +194,50 @@ int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
     return high_length > 0 ? half + high_length : low_length;
 }
 
-// out = operation(a, b) for an operation of GMP's shape (result, left, right).
+// Whether |value| has at most `room` words of `radix`: value < radix^room.
+bool fits_in_words(mpz_srcptr value, int room, std::uint64_t radix) {
+    if (mpz_sgn(value) == 0) return true;
+    if (room <= 0) return false;
+    if (is_whole_word_radix(radix)) {
+        return mpz_sizeinbase(value, 2) <= 32 * static_cast<std::size_t>(room);
+    }
+    Integer power;
+    mpz_ui_pow_ui(power.get(), static_cast<unsigned long>(radix), static_cast<unsigned long>(room));
+    return mpz_cmpabs(value, power.get()) < 0;
+}
+
+// store, for a value of at most `bound` words, into `room` words: -1, nothing written, when it
+// needs more. Only a bound beyond the room costs an exact test.
+int store_within(mpz_srcptr value, int bound, std::uint32_t* words, int room,
+                 std::uint64_t radix) {
+    if (bound > room && !fits_in_words(value, room, radix)) return -1;
+    return store(value, words, radix);
+}
+
+// out = operation(a, b) for an operation of GMP's shape (result, left, right), whose result
+// has at most `bound` words; -1, out untouched, when it needs more than `room`.
 template <typename Operation>
 int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-          std::uint32_t* out) {
+          std::uint32_t* out, int bound, int room) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     operation(x.get(), x.get(), y.get());
-    return store(x.get(), out, radix);
+    return store_within(x.get(), bound, out, room, radix);
 }
 
 }  // namespace
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                         std::uint32_t* out) {
-    return apply(mpz_mul, a, la, b, lb, out);
+    return apply(mpz_mul, a, la, b, lb, out, la + lb, la + lb);
 }
 
-void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                       std::uint32_t* q, int* lq, std::uint32_t* r, int* lr) {
+bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                       std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
+                       int* lr) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
@@ -222,13 +245,21 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
+    // |q| <= |a| / |b| < radix^(la - lb + 1) and |r| < |b|, |r| <= |a|.
+    if ((la - lb + 1 > q_room && !fits_in_words(x.get(), q_room, radix)) ||
+        (std::min(la, lb) > r_room && !fits_in_words(remainder.get(), r_room, radix))) {
+        return false;
+    }
     *lr = store(remainder.get(), r, radix);
     *lq = store(x.get(), q, radix);
+    return true;
 }
 
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint32_t* out) {
-    return apply(mpz_gcd, a, la, b, lb, out);
+                   std::uint32_t* out, int room) {
+    // gcd(a, 0) = a; otherwise the gcd is at most the smaller operand.
+    const int bound = la == 0 ? lb : lb == 0 ? la : std::min(la, lb);
+    return apply(mpz_gcd, a, la, b, lb, out, bound, room);
 }
 
 int bit_length(const std::uint32_t* a, int la) {
@@ -242,34 +273,35 @@ Modulus* make_modulus() {
     use_kit_storage();
     void* block = kit_alloc(1, sizeof(Modulus));
     if (block == nullptr) return nullptr;
-    auto* modulus = new (block) Modulus;
+    auto* modulus = new (block) Modulus{};
     mpz_init(modulus->value);
     return modulus;
 }
 
 void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
     load(modulus->value, m, lm, current_radix());
+    modulus->words = lm;
 }
 
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
-              std::uint32_t* out) {
+              std::uint32_t* out, int room) {
     const std::uint64_t radix = current_radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e, le, radix);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store(power.get(), out, radix);
+    return store_within(power.get(), m->words, out, room, radix);
 }
 
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
-                 std::uint32_t* out) {
+                 std::uint32_t* out, int room) {
     return apply(
         [m](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
             mpz_mod(result, result, m->value);
         },
-        a, la, b, lb, out);
+        a, la, b, lb, out, m->words, room);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

@@ -22,7 +22,8 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     }
     const int lx = numerator_length(x);
     const int ly = numerator_length(y);
-    if (lx + ly > current_context()->capacity_words) {
+    // The test is on the word counts, against z's room as against the capacity.
+    if (lx + ly > room_limit(z, current_context()->capacity_words)) {
         report_error(error_overflow);
         return;
     }

@@ -74,7 +74,7 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     std::uint32_t r[1] = {};
     int lq = 0;
     int lr = 0;
-    kernel::divide_magnitudes(a, 2, b, 1, q, &lq, r, &lr);
+    EXPECT_TRUE(kernel::divide_magnitudes(a, 2, b, 1, q, 2, &lq, r, 1, &lr));
     EXPECT_EQ(lq, 2);  // 2^32 + 1, remainder 0
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);
