@@ -154,7 +154,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--check", action="store_true",
-                      help=f"fail when a ratio exceeds its baseline by more than {MARGIN:.0%}")
+                      help=f"fail when a ratio exceeds its baseline by more than {MARGIN:.0%}".replace("%", "%%"))
     mode.add_argument("--update", action="store_true", help="rewrite the baseline")
     parser.add_argument("--only", help="comma-separated workload names, for example e,a")
     parser.add_argument("--calculator", type=Path, default=ROOT / "build" / "marrowquintaflex")
