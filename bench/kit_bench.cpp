@@ -173,12 +173,12 @@ benchmark::Counter per_unit(double units) {
                                          benchmark::Counter::kInvert);
 }
 
-// cinnum on a stream of one 405-digit line, read again and again (the stream is rewound).
+// cinnum on a stream of one 405-digit line in memory, read again and again (the stream is
+// rewound, which costs no system call).
 void text_reader_per_character(benchmark::State& state) {
     bignum::mirsys(400, 10);
-    const std::string line = decimal_digits(405, '7', 1) + "\n";
-    std::FILE* stream = std::tmpfile();
-    std::fputs(line.c_str(), stream);
+    std::string line = decimal_digits(405, '7', 1) + "\n";
+    std::FILE* stream = fmemopen(line.data(), line.size(), "r");
     BigNum x = bignum::mirvar(0);
     for (auto _ : state) {
         std::rewind(stream);
