@@ -156,91 +156,6 @@ DigitSpan digit_span(const char* line) {
     return span;
 }
 
-// Places the digits of one part of a text into a number that starts at zero, least
-// significant first. The digits go straight into the number's words, as putdig would put
-// them one by one, or a whole word of them at once; putdig itself runs where it has something
-// to say: with the trace lines printed, and for a digit beyond `word_limit` words (putdig's
-// own limit), which it refuses.
-class DigitPlacer {
-  public:
-    DigitPlacer(const NumberContext* ctx, int word_limit, BigNum target)
-        : target_(target),
-          direct_(!ctx->trace_printing),
-          per_word_(ctx->digits_per_word),
-          word_limit_(word_limit),
-          in_word_(per_word_ - 1),
-          whole_decimal_words_(direct_ && ctx->digit_base == 10 && per_word_ == 9) {
-        weights_[0] = 1;
-        for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
-    }
-
-    // Puts digit `value` at the next position. Returns false after putdig's error 3.
-    bool place(int value) {
-        // Position `placed_` is digit `in_word_` of word `word_`.
-        ++placed_;
-        if (++in_word_ == per_word_) {
-            in_word_ = 0;
-            ++word_;
-        }
-        if (direct_ && word_ < word_limit_) {
-            target_->magnitude[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
-            words_written_ = word_ + 1;
-            return true;
-        }
-        settle();
-        putdig(value, target_, placed_);
-        return !error_recorded();
-    }
-
-    // Whether the next 9 decimal digits make the next word whole and may go straight into it
-    // (place_word): the digit base is 10, the digits placed so far fill whole words, and the
-    // next word is within the limit, so no digit of it would meet putdig's error.
-    bool takes_decimal_word() const {
-        return whole_decimal_words_ && in_word_ == per_word_ - 1 && word_ + 1 < word_limit_;
-    }
-
-    // Puts the value of the next 9 decimal digits, when takes_decimal_word() holds.
-    void place_word(std::uint32_t value) {
-        placed_ += per_word_;
-        ++word_;
-        target_->magnitude[word_] = value;
-        words_written_ = word_ + 1;
-    }
-
-    // Gives the number the length of the words written straight into it, unless putdig has
-    // given it a longer one. (It is never negative while the digits are placed.)
-    void settle() {
-        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false);
-        strip_leading_zero_words(target_);
-    }
-
-    // At a "/": the digits placed so far become `denominator`, and the number starts over
-    // at zero for the numerator's digits.
-    void move_to(BigNum denominator) {
-        settle();
-        copy(target_, denominator);
-        set_to_zero(target_);
-        placed_ = 0;
-        word_ = -1;
-        in_word_ = per_word_ - 1;
-        words_written_ = 0;
-    }
-
-    int placed() const { return placed_; }
-
-  private:
-    BigNum target_;
-    bool direct_;
-    int per_word_;
-    int word_limit_;
-    std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
-    int placed_ = 0;
-    int word_ = -1;          // the word of the last digit placed; -1 before the first
-    int in_word_;            // its place in that word; per_word_ - 1 before the first
-    int words_written_ = 0;  // words written directly since the number was last zero
-    bool whole_decimal_words_;
-};
-
 // Whether the 8 characters at `text` are all decimal digits; if so *value receives their
 // value, the first being the most significant. Little-endian machines test and convert all 8
 // at once in a 64-bit word: a byte is a digit when its high half is 3 and stays 3 after
@@ -286,6 +201,101 @@ bool nine_decimal_digits(const char* text, std::uint32_t* value) {
     return true;
 }
 
+// Places the digits of one part of a text into a number that starts at zero, least
+// significant first. The digits go straight into the number's words, as putdig would put
+// them one by one, or a whole word of them at once; putdig itself runs where it has something
+// to say: with the trace lines printed, and for a digit beyond `word_limit` words (putdig's
+// own limit), which it refuses.
+class DigitPlacer {
+  public:
+    DigitPlacer(const NumberContext* ctx, int word_limit, BigNum target)
+        : target_(target),
+          direct_(!ctx->trace_printing),
+          per_word_(ctx->digits_per_word),
+          word_limit_(word_limit),
+          in_word_(per_word_ - 1),
+          whole_decimal_words_(direct_ && ctx->digit_base == 10 && per_word_ == 9) {
+        weights_[0] = 1;
+        for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
+    }
+
+    // Puts digit `value` at the next position. Returns false after putdig's error 3.
+    bool place(int value) {
+        // Position `placed_` is digit `in_word_` of word `word_`.
+        ++placed_;
+        if (++in_word_ == per_word_) {
+            in_word_ = 0;
+            ++word_;
+        }
+        if (direct_ && word_ < word_limit_) {
+            target_->magnitude[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
+            words_written_ = word_ + 1;
+            return true;
+        }
+        settle();
+        putdig(value, target_, placed_);
+        return !error_recorded();
+    }
+
+    // How many of the next words may take 9 decimal digits each straight in (place_words):
+    // none unless the digit base is 10 and the digits placed so far fill whole words; then
+    // those below the limit, so that no digit of them would meet putdig's error.
+    int whole_decimal_words() const {
+        if (!whole_decimal_words_ || in_word_ != per_word_ - 1) return 0;
+        return std::max(word_limit_ - word_ - 1, 0);
+    }
+
+    // Puts the values of the next `count` words of 9 decimal digits (count at most
+    // whole_decimal_words()): text[-9k, -9k + 9) for the k-th, from k = 1, most significant
+    // digit first. Stops at a run of 9 that has a character that is not a digit; returns the
+    // number of words placed.
+    int place_words(const char* text, int count) {
+        int k = 0;
+        std::uint32_t value = 0;
+        while (k < count && nine_decimal_digits(text - 9 * (k + 1), &value)) {
+            target_->magnitude[word_ + 1 + k] = value;
+            ++k;
+        }
+        placed_ += 9 * k;
+        word_ += k;
+        if (k > 0) words_written_ = word_ + 1;
+        return k;
+    }
+
+    // Gives the number the length of the words written straight into it, unless putdig has
+    // given it a longer one. (It is never negative while the digits are placed.)
+    void settle() {
+        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false);
+        strip_leading_zero_words(target_);
+    }
+
+    // At a "/": the digits placed so far become `denominator`, and the number starts over
+    // at zero for the numerator's digits.
+    void move_to(BigNum denominator) {
+        settle();
+        copy(target_, denominator);
+        set_to_zero(target_);
+        placed_ = 0;
+        word_ = -1;
+        in_word_ = per_word_ - 1;
+        words_written_ = 0;
+    }
+
+    int placed() const { return placed_; }
+
+  private:
+    BigNum target_;
+    bool direct_;
+    int per_word_;
+    int word_limit_;
+    std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
+    int placed_ = 0;
+    int word_ = -1;          // the word of the last digit placed; -1 before the first
+    int in_word_;            // its place in that word; per_word_ - 1 before the first
+    int words_written_ = 0;  // words written directly since the number was last zero
+    bool whole_decimal_words_;
+};
+
 // At a ".": the denominator becomes digit_base ^ (digits placed so far). Returns false after
 // putdig's error 3.
 bool put_decimal_denominator(int placed, BigNum denominator) {
@@ -306,13 +316,11 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
         // Nine digits that make a whole word go in at once. The first character that is
         // not a digit, read from the right, still decides the error: a run of 9 with one
         // is taken a character at a time below.
-        std::uint32_t word = 0;
-        while (i - 8 >= span.start && placer.takes_decimal_word() &&
-               nine_decimal_digits(line + i - 8, &word)) {
-            placer.place_word(word);
-            i -= 9;
+        const int words = std::min((i + 1 - span.start) / 9, placer.whole_decimal_words());
+        if (words > 0) {
+            i -= 9 * placer.place_words(line + i + 1, words);
+            if (i < span.start) break;
         }
-        if (i < span.start) break;
         const auto c = static_cast<unsigned char>(line[i]);
         if (!separator_met && c == '/') {
             placer.move_to(denominator);
