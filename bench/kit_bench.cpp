@@ -5,8 +5,11 @@
 // strings, then times the one routine. To add one: write a function like those below and
 // register it with BENCHMARK.
 #include <benchmark/benchmark.h>
+#include <gmp.h>
 
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +160,97 @@ void convert_decimal_words(benchmark::State& state) {
     }
 }
 BENCHMARK(convert_decimal_words)->Arg(45)->Arg(556);
+
+// --- Text and conversions per character, digit and word --------------------------------
+//
+// Each reports its time per unit as a counter (ns_per_character, ns_per_digit, ns_per_word):
+// the reader per character of the line, the writer per digit written, the bridge's
+// conversions per decimal word, beside GMP's own conversions of the same value from and to
+// its decimal digits (mpn_set_str and mpn_get_str, which work on digit values 0 to 9).
+
+benchmark::Counter per_unit(double units) {
+    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+}
+
+// cinnum on a stream of one 405-digit line in memory, read again and again (the stream is
+// rewound, which costs no system call).
+void text_reader_per_character(benchmark::State& state) {
+    bignum::mirsys(400, 10);
+    std::string line = decimal_digits(405, '7', 1) + "\n";
+    std::FILE* stream = fmemopen(line.data(), line.size(), "r");
+    BigNum x = bignum::mirvar(0);
+    for (auto _ : state) {
+        std::rewind(stream);
+        bignum::cinnum(x, stream);
+    }
+    state.counters["ns_per_character"] = per_unit(static_cast<double>(line.size()));
+    std::fclose(stream);
+    bignum::freenum(x);
+}
+BENCHMARK(text_reader_per_character);
+
+// otnum of a 405-digit number (the two-operand flow's largest answer) and of 5002 digits
+// (1776!), to a stream on /dev/null.
+void text_writer_per_digit(benchmark::State& state) {
+    const auto digits = static_cast<int>(state.range(0));
+    bignum::mirsys(digits, 10);
+    BigNum x = number_from_digits(decimal_digits(digits, '9', 2));
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    for (auto _ : state) bignum::otnum(x, sink);
+    state.counters["ns_per_digit"] = per_unit(digits);
+    std::fclose(sink);
+    bignum::freenum(x);
+}
+BENCHMARK(text_writer_per_digit)->Arg(405)->Arg(5002);
+
+// The bridge's load and store of `words` decimal words (round_trip_magnitude), per word.
+void decimal_words_to_gmp_and_back(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    bignum::mirsys(9 * count, 10);
+    std::minstd_rand generator(13);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
+    for (auto& word : words) word = static_cast<std::uint32_t>(generator() % 1000000000u);
+    words.back() = 123456789u;
+    std::vector<std::uint32_t> out(words.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
+    }
+    state.counters["ns_per_word"] = per_unit(count);
+}
+BENCHMARK(decimal_words_to_gmp_and_back)->Arg(22)->Arg(45)->Arg(90);
+
+// GMP's conversions of the same size: 9 * words decimal digit values to limbs
+// (mpn_set_str), limbs to digit values (mpn_get_str, which consumes its input), and both.
+enum class GmpConversion { from_digits, to_digits, both };
+
+void gmp_decimal_conversion(benchmark::State& state, GmpConversion which) {
+    const auto count = static_cast<int>(state.range(0));
+    const std::string text = decimal_digits(9 * count, '1', 13);
+    std::vector<unsigned char> digits(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) digits[i] = static_cast<unsigned char>(text[i] - '0');
+    std::vector<unsigned char> out(digits.size() + 1);
+    std::vector<mp_limb_t> limbs(digits.size() / 19 + 2);
+    std::vector<mp_limb_t> copy(limbs.size() + 1);
+    const mp_size_t size = mpn_set_str(limbs.data(), digits.data(), digits.size(), 10);
+    for (auto _ : state) {
+        if (which != GmpConversion::to_digits) {
+            benchmark::DoNotOptimize(mpn_set_str(limbs.data(), digits.data(), digits.size(), 10));
+        }
+        if (which != GmpConversion::from_digits) {
+            std::copy_n(limbs.data(), size, copy.data());  // mpn_get_str overwrites its input
+            benchmark::DoNotOptimize(mpn_get_str(out.data(), 10, copy.data(), size));
+        }
+    }
+    state.counters["ns_per_word"] = per_unit(count);
+}
+BENCHMARK_CAPTURE(gmp_decimal_conversion, set_str, GmpConversion::from_digits)
+    ->Arg(22)->Arg(45)->Arg(90);
+BENCHMARK_CAPTURE(gmp_decimal_conversion, get_str, GmpConversion::to_digits)
+    ->Arg(22)->Arg(45)->Arg(90);
+BENCHMARK_CAPTURE(gmp_decimal_conversion, set_str_and_get_str, GmpConversion::both)
+    ->Arg(22)->Arg(45)->Arg(90);
 
 // A 405-digit prime (two strong rounds) and a 405-digit composite with no factor below 1000
 // (the first round rejects it).

@@ -19,13 +19,13 @@ struct Modulus {
 
 namespace {
 
-// Words up to which the conversions work word by word; beyond, they split in halves so that
-// GMP's fast multiplication and division do the work. Measured with kit_bench's
-// convert_decimal_words (one load and one store of decimal words; least CPU time of 9 runs,
-// 2 cores, GMP 6.2.1): at 45 words 8 -> 3.5 us, 16 -> 2.5, 32 -> 2.3, 48 -> 2.7, 64 -> 2.7,
-// 96 -> 2.7; at 556 words 8 -> 81 us, 16 -> 70, 32 -> 67, 48 -> 69, 64 -> 70, 96 -> 82.
-// multiply, divide and isprime at 405 digits move with it, within the noise from 16 to 64.
-constexpr int basecase_words = 32;
+// Words up to which the conversions work a step at a time (see load_basecase and
+// store_basecase); beyond, they split in halves so that GMP's fast multiplication and
+// division do the work. Measured with kit_bench's convert_decimal_words (one load and one
+// store of decimal words; median CPU time of 7 runs, 2 shared cores, GMP 6.2.1): at 556
+// words 32 -> 56 us, 64 -> 56, 128 -> 65, 256 -> 83; at 90 words 32 -> 4.3 us, 64 -> 3.5,
+// 128 -> 4.2. The calculator's operands (up to 45 words) never split.
+constexpr int basecase_words = 64;
 
 // GMP's memory functions over the kit's storage. A request GMP cannot have ends the process
 // with the kit's report: GMP has no way back from a failed allocation.
@@ -78,18 +78,55 @@ bool is_whole_word_radix(std::uint64_t radix) {
     return radix == (std::uint64_t{1} << 32);
 }
 
+// Words of a radix below 2^32 that one limb takes a step at a time: two when limbs have 64
+// bits (radix^2 < 2^64), else one.
+constexpr int words_per_step = GMP_NUMB_BITS >= 64 ? 2 : 1;
+
+// radix ^ words_per_step, the weight of one step; it fits a limb.
+mp_limb_t step_radix(std::uint64_t radix) {
+    return static_cast<mp_limb_t>(words_per_step == 2 ? radix * radix : radix);
+}
+
+// out = the value of `length` words (of a radix below 2^32), from the top a step at a time:
+// limbs = limbs * radix^words_per_step + the step's words. Cost: length^2 / 8 limb
+// multiplications.
+void load_basecase(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t radix) {
+    // Each step adds at most one limb to the value, and the first one holds one.
+    const int steps = (length + words_per_step - 1) / words_per_step;
+    mp_limb_t* limbs = mpz_limbs_write(out, steps + 1);
+    const mp_limb_t step = step_radix(radix);
+    int i = length - 1;
+    // The top step takes the words that the whole steps below leave.
+    mp_limb_t top = 0;
+    for (int k = length % words_per_step == 0 ? words_per_step : length % words_per_step; k > 0;
+         --k, --i) {
+        top = top * radix + words[i];
+    }
+    limbs[0] = top;
+    mp_size_t size = 1;
+    for (; i >= 0; i -= words_per_step) {
+        mp_limb_t next = words[i];
+        if (words_per_step == 2) next = words[i] * radix + words[i - 1];
+        mp_limb_t carry = mpn_mul_1(limbs, limbs, size, step);
+        // limbs * step + next < 2^(64 size) * step: the carry stays below step, no overflow.
+        carry += mpn_add_1(limbs, limbs, size, next);
+        if (carry != 0) limbs[size++] = carry;
+    }
+    mpz_limbs_finish(out, size);  // drops high zero limbs: a value of 0 has size 0
+}
+
 // out = the magnitude's value.
 void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t radix) {
     if (is_whole_word_radix(radix)) {
         mpz_import(out, static_cast<std::size_t>(length), -1, sizeof(std::uint32_t), 0, 0, words);
         return;
     }
-    if (length <= basecase_words) {
+    if (length == 0) {
         mpz_set_ui(out, 0);
-        for (int i = length - 1; i >= 0; --i) {
-            mpz_mul_ui(out, out, static_cast<unsigned long>(radix));
-            mpz_add_ui(out, out, words[i]);
-        }
+        return;
+    }
+    if (length <= basecase_words) {
+        load_basecase(out, words, length, radix);
         return;
     }
     // value = high * radix^half + low
@@ -102,6 +139,31 @@ void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t rad
     mpz_addmul(out, high.get(), power.get());
 }
 
+// Limbs up to which store works a limb at a time: as many as basecase_words words take.
+constexpr int basecase_limbs = basecase_words / words_per_step + 1;
+
+// Writes |value|, of at most basecase_limbs limbs, as words; returns their count. From the
+// bottom a step at a time: the remainder of a division by radix^words_per_step gives the
+// step's words. Writes no word above the value's top word. Cost: limbs^2 / 2 limb divisions.
+int store_basecase(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
+    mp_limb_t rest[basecase_limbs];
+    auto size = static_cast<mp_size_t>(mpz_size(value));
+    std::copy_n(mpz_limbs_read(value), size, rest);
+    const mp_limb_t step = step_radix(radix);
+    int length = 0;
+    while (size > 0) {
+        mp_limb_t remainder = mpn_divrem_1(rest, 0, rest, size, step);
+        if (rest[size - 1] == 0) --size;
+        for (int k = 0; k < words_per_step; ++k) {
+            // A word above the top one is never written.
+            if (size == 0 && remainder == 0) break;
+            words[length++] = static_cast<std::uint32_t>(remainder % radix);
+            remainder /= radix;
+        }
+    }
+    return length;
+}
+
 // Writes |value| as words; returns their count. The caller guarantees the room.
 int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
     if (mpz_sgn(value) == 0) return 0;
@@ -110,21 +172,14 @@ int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
         mpz_export(words, &count, -1, sizeof(std::uint32_t), 0, 0, value);
         return static_cast<int>(count);
     }
+    if (mpz_size(value) <= static_cast<std::size_t>(basecase_limbs)) {
+        return store_basecase(value, words, radix);
+    }
     // Words needed, from above: bits / floor(log2(radix)) + 1.
     int radix_bits = 0;
     for (std::uint64_t r = radix; r > 1; r >>= 1) ++radix_bits;
     const auto bound =
         static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(radix_bits)) + 1;
-    if (bound <= basecase_words) {
-        Integer rest;
-        mpz_abs(rest.get(), value);
-        int length = 0;
-        while (mpz_sgn(rest.get()) != 0) {
-            words[length++] = static_cast<std::uint32_t>(
-                mpz_tdiv_q_ui(rest.get(), rest.get(), static_cast<unsigned long>(radix)));
-        }
-        return length;
-    }
     // |value| = high * radix^half + low, low below radix^half: half words, zero padded.
     const int half = bound / 2;
     Integer power;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -11,6 +12,10 @@
 namespace bignum {
 
 namespace {
+
+// The longest line the reader copies through a local buffer: io_buffer_size as every context
+// sets it.
+constexpr int line_copy_size = 1024;
 
 // Where a line of text comes from: the caller's text, read up to its NUL, or a stream, read
 // up to its end or to a read that fails. With neither, the line is empty.
@@ -51,34 +56,80 @@ int digit_value(unsigned char c, std::uint32_t base) {
     return value >= 0 && static_cast<std::uint32_t>(value) < base ? value : -1;
 }
 
+// How a line's read ended.
+enum class LineEnd { newline_or_nul, end_of_input, failed_read, full };
+
+// Takes characters of `stream` into line[0, limit) up to and including a newline or NUL, or
+// until the stream ends or its read fails, or until `limit` characters are stored; sets
+// *count to the number stored. The line is a local copy of the caller's buffer so that the
+// stream's buffer position stays in a register between characters: storing into the
+// caller's buffer, which might be any char, would make the compiler reread it each time.
+LineEnd take_line(std::FILE* stream, char* line, int limit, int* count) {
+    char* next = line;
+    char* const full = line + limit;
+    LineEnd end = LineEnd::full;
+    while (next != full) {
+        const int c = getc_unlocked(stream);
+        // One test keeps the usual characters on the short path: EOF, NUL and the newline
+        // are all at or below '\n' (EOF is negative).
+        if (c <= '\n') {
+            if (c == EOF) {
+                end = std::ferror(stream) != 0 ? LineEnd::failed_read : LineEnd::end_of_input;
+                break;
+            }
+            *next++ = static_cast<char>(c);
+            if (c == '\n' || c == '\0') {
+                end = LineEnd::newline_or_nul;
+                break;
+            }
+            continue;
+        }
+        *next++ = static_cast<char>(c);
+    }
+    *count = static_cast<int>(next - line);
+    return end;
+}
+
 // Reads one line of `source` into io_buffer: every character taken is stored and counted, up
 // to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
 // io_buffer_size. Returns false after an error, and when a read of the source failed (no
 // error then: the source says so).
 bool read_line(LineSource& source, NumberContext* ctx) {
-    // The loop reads through a copy, which stays in registers across the stream's reads.
-    const LineSource line = source;
     char* buffer = ctx->io_buffer;
+    const int limit = ctx->io_buffer_size;
     int count = 0;
-    for (;;) {
-        const int c = line.next(count);
-        if (c == EOF) {
-            if (line.failed()) {
-                source.read_failed = true;
-                buffer[count] = '\0';
-                return false;
+    LineEnd end = LineEnd::full;
+    if (source.stream != nullptr && source.text == nullptr && limit <= line_copy_size) {
+        char line[line_copy_size];
+        end = take_line(source.stream, line, limit, &count);
+        std::memcpy(buffer, line, static_cast<std::size_t>(count));
+    } else {
+        // The caller's text up to its NUL (which is taken), or no text; a stream with a
+        // buffer size other than the usual one.
+        end = LineEnd::full;
+        while (count < limit) {
+            const int c = source.next(count);
+            if (c == EOF) {
+                end = source.failed() ? LineEnd::failed_read : LineEnd::end_of_input;
+                break;
             }
-            break;
+            buffer[count++] = static_cast<char>(c);
+            if (c == '\n' || c == '\0') {
+                end = LineEnd::newline_or_nul;
+                break;
+            }
         }
-        buffer[count++] = static_cast<char>(c);
-        if (count >= ctx->io_buffer_size) {
-            buffer[count] = '\0';
-            report_error(error_io_buffer_overflow);
-            return false;
-        }
-        if (c == '\n' || c == '\0') break;
     }
     buffer[count] = '\0';
+    if (end == LineEnd::failed_read) {
+        source.read_failed = true;
+        return false;
+    }
+    // The count reached io_buffer_size: the last character stored, newline or NUL included.
+    if (count >= limit) {
+        report_error(error_io_buffer_overflow);
+        return false;
+    }
     return true;
 }
 
@@ -105,17 +156,65 @@ DigitSpan digit_span(const char* line) {
     return span;
 }
 
+// Whether the 8 characters at `text` are all decimal digits; if so *value receives their
+// value, the first being the most significant. Little-endian machines test and convert all 8
+// at once in a 64-bit word: a byte is a digit when its high half is 3 and stays 3 after
+// adding 6 (which carries out of no byte once every high half is 3); the conversion pairs
+// the digits into values below 100, the pairs into values below 10^4 and those into the
+// value, each step one multiplication for all lanes (no lane's product reaches the next:
+// 10 * 9 + 9 < 2^8, 100 * 99 + 99 < 2^16, and the last products sum below 2^64 with the
+// value in the upper half). Other machines take the digits one by one.
+bool eight_decimal_digits(const char* text, std::uint32_t* value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t v;
+        std::memcpy(&v, text, 8);
+        constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0u;
+        constexpr std::uint64_t threes = 0x3030303030303030u;
+        if ((v & high_halves) != threes || ((v + 0x0606060606060606u) & high_halves) != threes) {
+            return false;
+        }
+        v -= threes;
+        v = v * 10 + (v >> 8);  // the even bytes: 10 * the digit + the next one
+        v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+             ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >> 32;
+        *value = static_cast<std::uint32_t>(v);
+        return true;
+    } else {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 8; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < '0' || c > '9') return false;
+            sum = sum * 10 + (c - '0');
+        }
+        *value = sum;
+        return true;
+    }
+}
+
+// Whether the 9 characters at `text` are all decimal digits; if so *value receives their
+// value, below 10^9.
+bool nine_decimal_digits(const char* text, std::uint32_t* value) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    std::uint32_t rest = 0;
+    if (first < '0' || first > '9' || !eight_decimal_digits(text + 1, &rest)) return false;
+    *value = (first - '0') * 100000000u + rest;
+    return true;
+}
+
 // Places the digits of one part of a text into a number that starts at zero, least
 // significant first. The digits go straight into the number's words, as putdig would put
-// them one by one; putdig itself runs where it has something to say: with the trace lines
-// printed, and for a digit beyond `word_limit` words (putdig's own limit), which it refuses.
+// them one by one, or a whole word of them at once; putdig itself runs where it has something
+// to say: with the trace lines printed, and for a digit beyond `word_limit` words (putdig's
+// own limit), which it refuses.
 class DigitPlacer {
   public:
     DigitPlacer(const NumberContext* ctx, int word_limit, BigNum target)
         : target_(target),
           direct_(!ctx->trace_printing),
           per_word_(ctx->digits_per_word),
-          word_limit_(word_limit) {
+          word_limit_(word_limit),
+          in_word_(per_word_ - 1),
+          whole_decimal_words_(direct_ && ctx->digit_base == 10 && per_word_ == 9) {
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
     }
@@ -138,6 +237,31 @@ class DigitPlacer {
         return !error_recorded();
     }
 
+    // How many of the next words may take 9 decimal digits each straight in (place_words):
+    // none unless the digit base is 10 and the digits placed so far fill whole words; then
+    // those below the limit, so that no digit of them would meet putdig's error.
+    int whole_decimal_words() const {
+        if (!whole_decimal_words_ || in_word_ != per_word_ - 1) return 0;
+        return std::max(word_limit_ - word_ - 1, 0);
+    }
+
+    // Puts the values of the next `count` words of 9 decimal digits (count at most
+    // whole_decimal_words()): text[-9k, -9k + 9) for the k-th, from k = 1, most significant
+    // digit first. Stops at a run of 9 that has a character that is not a digit; returns the
+    // number of words placed.
+    int place_words(const char* text, int count) {
+        int k = 0;
+        std::uint32_t value = 0;
+        while (k < count && nine_decimal_digits(text - 9 * (k + 1), &value)) {
+            target_->magnitude[word_ + 1 + k] = value;
+            ++k;
+        }
+        placed_ += 9 * k;
+        word_ += k;
+        if (k > 0) words_written_ = word_ + 1;
+        return k;
+    }
+
     // Gives the number the length of the words written straight into it, unless putdig has
     // given it a longer one. (It is never negative while the digits are placed.)
     void settle() {
@@ -152,8 +276,8 @@ class DigitPlacer {
         copy(target_, denominator);
         set_to_zero(target_);
         placed_ = 0;
-        word_ = 0;
-        in_word_ = -1;
+        word_ = -1;
+        in_word_ = per_word_ - 1;
         words_written_ = 0;
     }
 
@@ -166,9 +290,10 @@ class DigitPlacer {
     int word_limit_;
     std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
     int placed_ = 0;
-    int word_ = 0;
-    int in_word_ = -1;
+    int word_ = -1;          // the word of the last digit placed; -1 before the first
+    int in_word_;            // its place in that word; per_word_ - 1 before the first
     int words_written_ = 0;  // words written directly since the number was last zero
+    bool whole_decimal_words_;
 };
 
 // At a ".": the denominator becomes digit_base ^ (digits placed so far). Returns false after
@@ -188,6 +313,14 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
     DigitPlacer placer(ctx, digit_word_limit(ctx, numerator), numerator);
     bool separator_met = false;
     for (int i = span.end - 1; i >= span.start; --i) {
+        // Nine digits that make a whole word go in at once. The first character that is
+        // not a digit, read from the right, still decides the error: a run of 9 with one
+        // is taken a character at a time below.
+        const int words = std::min((i + 1 - span.start) / 9, placer.whole_decimal_words());
+        if (words > 0) {
+            i -= 9 * placer.place_words(line + i + 1, words);
+            if (i < span.start) break;
+        }
         const auto c = static_cast<unsigned char>(line[i]);
         if (!separator_met && c == '/') {
             placer.move_to(denominator);

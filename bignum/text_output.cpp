@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "context.hpp"
 #include "text.hpp"
 #include "trace.hpp"
@@ -12,49 +16,83 @@ char digit_character(std::uint32_t value) {
     return static_cast<char>('a' + (value - 36));
 }
 
-// Where otstr's characters go: straight to a stream, or into io_buffer (at most
-// io_buffer_size - 5 characters before a digit, else error 17) and at the end to the caller's
-// text.
+// Where otstr's characters go: to a stream, or into io_buffer (at most io_buffer_size - 5
+// characters before a digit, else error 17) and at the end to the caller's text. For a
+// stream the characters gather in a chunk that goes out whole when it is full and at the end,
+// in the order they were made: the stream receives the same characters as one put at a time,
+// in a few calls.
 class TextSink {
   public:
+    // The most characters one reservation may ask for: at least the digits of a word (32 in
+    // base 2).
+    static constexpr int max_reserved = 288;
+
     static TextSink into_stream(NumberContext* ctx, std::FILE* stream) {
         return TextSink(ctx, stream, nullptr);
     }
     static TextSink into_text(NumberContext* ctx, char* text) {
         return TextSink(ctx, nullptr, text);
     }
+    ~TextSink() { flush(); }
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
 
-    bool put(char c, bool is_digit) {
+    // Room for the next `count` (at most max_reserved) characters, digits when `digits` is
+    // set; none after error 17. (Whether a run of digits passes the text's limit does not
+    // depend on how it is split into reservations.)
+    char* reserve(int count, bool digits) {
         if (stream_ != nullptr) {
-            putc_unlocked(c, stream_);
-        } else {
-            if (is_digit && count_ >= ctx_->io_buffer_size - 5) {
-                report_error(error_io_buffer_overflow);
-                return false;
-            }
-            ctx_->io_buffer[count_] = c;
+            if (used_ + count > chunk_size) flush();
+            char* room = chunk_ + used_;
+            used_ += count;
+            return room;
         }
-        ++count_;
-        return true;
+        // The limit counts before each digit: a run of digits passes it when its last one
+        // does.
+        if (digits && count > 0 && count_ + count > ctx_->io_buffer_size - 5) {
+            report_error(error_io_buffer_overflow);
+            return nullptr;
+        }
+        char* room = ctx_->io_buffer + count_;
+        count_ += count;
+        return room;
     }
 
-    int count() const { return count_; }
+    void put(char c) { *reserve(1, false) = c; }  // a sign, "/" or the newline
 
-    // Ends the text in io_buffer and hands it to the caller's text.
-    void finish() const {
-        if (stream_ != nullptr) return;
+    int count() const { return stream_ != nullptr ? count_ + used_ : count_; }
+
+    // Ends the text: the stream receives the rest of the chunk, or io_buffer its NUL and the
+    // caller's text a copy of it.
+    void finish() {
+        if (stream_ != nullptr) {
+            flush();
+            return;
+        }
         ctx_->io_buffer[count_] = '\0';
         for (int i = 0; i <= count_; ++i) text_[i] = ctx_->io_buffer[i];
     }
 
   private:
+    static constexpr int chunk_size = 1024;
+    static_assert(chunk_size >= max_reserved);
+
     TextSink(NumberContext* ctx, std::FILE* stream, char* text)
         : ctx_(ctx), stream_(stream), text_(text) {}
+
+    void flush() {
+        if (stream_ == nullptr || used_ == 0) return;
+        std::fwrite(chunk_, 1, static_cast<std::size_t>(used_), stream_);
+        count_ += used_;
+        used_ = 0;
+    }
 
     NumberContext* ctx_;
     std::FILE* stream_;
     char* text_;
-    int count_ = 0;
+    int count_ = 0;  // characters written to the stream, or into io_buffer
+    int used_ = 0;   // characters in the chunk, for a stream
+    char chunk_[chunk_size];
 };
 
 // Digit value at position p >= 1 of the `length` words.
@@ -75,36 +113,103 @@ int digit_count_in_words(const std::uint32_t* words, int length) {
     return p;
 }
 
-// Writes the digits of a magnitude, most significant first; an empty magnitude stands for
-// the implied numerator 1 of a fraction.
-bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
-    if (length == 0) return sink.put('1', true);
-    const NumberContext* ctx = current_context();
-    const int per_word = ctx->digits_per_word;
-    const int p = digit_count_in_words(words, length);
-    // The digit bases that have text (2 to 256, see refuse_text_context) hold 3 to 32 digits
-    // in a word. Word by word: the top word from its leading digit, the others with all
-    // their digits.
-    char digits[32];
-    for (int q = (p - 1) / per_word; q >= 0; --q) {
-        std::uint32_t word = words[q];
-        const int count = q == (p - 1) / per_word ? (p - 1) % per_word + 1 : per_word;
-        if (ctx->digit_base == 10) {  // the usual base: divisions by a constant
-            for (int i = count - 1; i >= 0; --i) {
-                digits[i] = static_cast<char>('0' + word % 10);
-                word /= 10;
-            }
-        } else {
-            for (int i = count - 1; i >= 0; --i) {
-                digits[i] = digit_character(word % ctx->digit_base);
-                word /= ctx->digit_base;
-            }
+// The 8 decimal digits of a value below 10^8, leading zeros included, all at once: the value
+// is split into two halves of 4 digits in the two 32-bit halves of a 64-bit word, each half
+// into two pairs in its 16-bit halves, each pair into two digits in its bytes, every split
+// by one multiplication for all lanes. The quotients are exact: floor(v * 10486 / 2^20) =
+// floor(v / 100) for v < 10^4 and floor(v * 103 / 2^10) = floor(v / 10) for v < 100 (the
+// error terms, v * 0.23e-6 and v * 0.59e-3, stay below 1/100 and 1/10). No lane's product
+// reaches the next lane: v * 10486 < 2^27 below 2^32 and v * 103 < 2^14 below 2^16, and
+// what a shift brings down from a higher lane is masked off. The bytes come out most
+// significant digit first in little-endian memory; other machines take the digits one by
+// one.
+void eight_decimal_digits(std::uint32_t value, char* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t v = value / 10000 | std::uint64_t{value % 10000} << 32;
+        const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007F0000007Fu;
+        v = (v - hundreds * 100) << 16 | hundreds;
+        const std::uint64_t tens = (v * 103) >> 10 & 0x000F000F000F000Fu;
+        v = (v - tens * 10) << 8 | tens;
+        v |= 0x3030303030303030u;
+        std::memcpy(out, &v, 8);
+    } else {
+        for (int i = 7; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
         }
-        for (int i = 0; i < count; ++i) {
-            if (!sink.put(digits[i], true)) return false;
+    }
+}
+
+// The 9 decimal digits of a word below 10^9, leading zeros included.
+void nine_decimal_digits(std::uint32_t word, char* out) {
+    const std::uint32_t first = word / 100000000;
+    out[0] = static_cast<char>('0' + first);
+    eight_decimal_digits(word - first * 100000000, out + 1);
+}
+
+// Number of decimal digits of a word from 1 to 10^9 - 1.
+int decimal_digits_in(std::uint32_t word) {
+    int count = 1;
+    for (std::uint32_t power = 10; count < 9 && word >= power; power *= 10) ++count;
+    return count;
+}
+
+// The decimal digits of `length` (>= 1) words of 10^9, the top one not zero, most
+// significant first.
+bool write_decimal_words(TextSink& sink, const std::uint32_t* words, int length) {
+    char top[9];
+    nine_decimal_digits(words[length - 1], top);
+    const int count = decimal_digits_in(words[length - 1]);
+    char* room = sink.reserve(count, true);
+    if (room == nullptr) return false;
+    std::memcpy(room, top + 9 - count, static_cast<std::size_t>(count));
+    // The other words, as many at a time as one reservation takes.
+    constexpr int words_at_once = TextSink::max_reserved / 9;
+    for (int q = length - 2; q >= 0;) {
+        const int batch = std::min(q + 1, words_at_once);
+        room = sink.reserve(9 * batch, true);
+        if (room == nullptr) return false;
+        for (const int last = q - batch; q > last; --q, room += 9) {
+            nine_decimal_digits(words[q], room);
         }
     }
     return true;
+}
+
+// The digits of `length` (>= 1) words in any digit base that has text (2 to 256, holding 3
+// to 32 digits in a word), most significant first, from `top_digits` digits of the top word.
+bool write_words_in_base(TextSink& sink, const std::uint32_t* words, int length, int top_digits) {
+    const NumberContext* ctx = current_context();
+    const int per_word = ctx->digits_per_word;
+    for (int q = length - 1; q >= 0; --q) {
+        std::uint32_t word = words[q];
+        const int count = q == length - 1 ? top_digits : per_word;
+        char* room = sink.reserve(count, true);
+        if (room == nullptr) return false;
+        for (int i = count - 1; i >= 0; --i) {
+            room[i] = digit_character(word % ctx->digit_base);
+            word /= ctx->digit_base;
+        }
+    }
+    return true;
+}
+
+// Writes the digits of a magnitude, most significant first; an empty magnitude stands for
+// the implied numerator 1 of a fraction.
+bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
+    if (length == 0) {
+        char* room = sink.reserve(1, true);
+        if (room != nullptr) *room = '1';
+        return room != nullptr;
+    }
+    while (length > 0 && words[length - 1] == 0) --length;  // none in a normalized number
+    if (length == 0) return true;
+    const NumberContext* ctx = current_context();
+    if (ctx->digit_base == 10) return write_decimal_words(sink, words, length);
+    const int p = digit_count_in_words(words, length);
+    if (p == 0) return true;
+    const int per_word = ctx->digits_per_word;
+    return write_words_in_base(sink, words, (p - 1) / per_word + 1, (p - 1) % per_word + 1);
 }
 
 // otstr's work: x's text into `sink` (see otstr), traced as otstr.
@@ -114,21 +219,21 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     if (refuse_text_context()) return 0;
     // The sign is written first and x itself is only read.
     if (is_zero(x)) {
-        sink.put('0', true);
-        sink.put('\n', false);
+        if (char* room = sink.reserve(1, true)) *room = '0';
+        sink.put('\n');
         sink.finish();
         return 1;
     }
     const int numerator_words = numerator_length(x);
-    if (is_negative(x)) sink.put('-', false);
+    if (is_negative(x)) sink.put('-');
     bool written = write_digits(sink, x->magnitude, numerator_words);
     if (written && is_fraction(x)) {
-        sink.put('/', false);
+        sink.put('/');
         written = write_digits(sink, x->magnitude + numerator_words, denominator_length(x));
     }
     if (!written) return 0;
     const int count = sink.count();
-    sink.put('\n', false);
+    sink.put('\n');
     sink.finish();
     return count;
 }

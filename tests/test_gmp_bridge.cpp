@@ -23,7 +23,7 @@ std::vector<std::vector<std::uint32_t>> edge_magnitudes(const NumberContext* ctx
     power.back() = 1;
     magnitudes.push_back(power);
     std::mt19937 random(77);
-    for (int length : {2, 31, 32, 33, 64, 65, capacity - 1, capacity}) {
+    for (int length : {2, 3, 31, 32, 33, 64, 65, 66, 129, capacity - 1, capacity}) {
         if (length < 1 || length > capacity) continue;
         std::vector<std::uint32_t> words(static_cast<std::size_t>(length));
         for (auto& w : words) {
@@ -53,6 +53,7 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
             const int length = kernel::round_trip_magnitude(
                 words.data(), static_cast<int>(words.size()), out.data());
             ASSERT_EQ(length, static_cast<int>(words.size()));
+            EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing written above the top word
             out.resize(words.size());
             EXPECT_EQ(out, words);
         }

@@ -220,7 +220,8 @@ TEST_F(PrimeTest, PowersAndProductsFollowTheLatestModulus) {
     }
 }
 
-// The rounds of one check pass the same modulus: only a new value is converted.
+// The rounds of one check pass the same modulus: only a new value is converted, and the
+// products that follow are taken modulo the new value.
 TEST_F(PrimeTest, ARepeatedModulusIsNotConvertedAgain) {
     BigNum m = parse(prime_405_digits);
     BigNum same = parse(prime_405_digits);
@@ -230,7 +231,13 @@ TEST_F(PrimeTest, ARepeatedModulusIsNotConvertedAgain) {
     prepare_monty(same);
     EXPECT_EQ(storage_requests(), before);
     prepare_monty(other);
-    EXPECT_GT(storage_requests(), before);
+    // (other - 1)^2 = 1 modulo other, not modulo m.
+    std::string below_other = composite_405_digits;
+    below_other.back() = static_cast<char>(below_other.back() - 1);  // it ends in 9
+    BigNum x = parse(below_other);
+    BigNum w = mirvar(0);
+    nres_modmult(x, x, w);
+    EXPECT_EQ(testing_support::written(w), "1");
     EXPECT_EQ(ctx->error_code, 0);
 }
 

@@ -272,6 +272,14 @@ std::vector<std::string> placement_texts(std::uint32_t base, int per_word) {
             texts.push_back(run(length, 4) + "." + "/");
         }
     }
+    // A separator at each place of a run of two words: whole words of digits on either side
+    // of it, or none.
+    const std::string two_words = run(2 * per_word, 6);
+    for (std::size_t at = 0; at <= two_words.size(); ++at) {
+        for (const char* separator : {"/", "."}) {
+            texts.push_back(two_words.substr(0, at) + separator + two_words.substr(at));
+        }
+    }
     return texts;
 }
 
@@ -348,6 +356,34 @@ TEST(TextInputPlacement, DirectPlacementAgreesWithPutdig) {
             at += expected.size();
         }
         EXPECT_EQ(at, outcome.output.size());
+    }
+}
+
+// A character that is not a digit, at each place of a run of three words, is error 5 and
+// leaves the number as it was; bytes next to the digits' codes included. The first such
+// character from the right decides, also against the limit of the digit run: a digit that
+// is the 811th from the right is error 3 from putdig before a character to its left is seen.
+TEST_F(TextInputTest, ANonDigitAtEachPlaceOfAWordIsRefused) {
+    const std::string digits = "123456789987654321192837465";
+    BigNum x = parse("42");
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        // ':' and '?' follow the digits; 0xB0 and 0xB9 are digits but for their high bit.
+        for (const char bad : std::string("x:? +-\xb0\xb9\x80")) {
+            std::string text = "7" + digits;  // a sign or a space at the front is a prefix
+            text[at + 1] = bad;
+            SCOPED_TRACE("text \"" + text + "\"");
+            EXPECT_EQ(cinstr(x, text.c_str()), 0);
+            EXPECT_EQ(ctx->error_code, error_input_format);
+            ctx->error_code = 0;
+            EXPECT_EQ(written(x), "42");
+        }
+    }
+    for (int run = 805; run <= 813; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(cinstr(x, ("x" + zeros(run)).c_str()), 0);
+        EXPECT_EQ(ctx->error_code, run > 810 ? error_overflow : error_input_format);
+        ctx->error_code = 0;
+        EXPECT_EQ(written(x), "42");
     }
 }
 

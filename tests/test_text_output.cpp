@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
@@ -82,6 +83,79 @@ TEST_F(TextOutputTest, WriterTextReadsBackToTheSameValue) {
         for (int i = 0; i < numerator_length(x); ++i) EXPECT_EQ(x->magnitude[i], y->magnitude[i]);
         freenum(x);
         freenum(y);
+    }
+}
+
+// A word's digits are made all at once: each word value at the edges of a digit count, as the
+// top word (no leading zeros) and below a top word (all nine digits), against the text
+// std::to_string makes of it.
+TEST_F(TextOutputTest, WritesEveryWordAtItsDigitCountEdges) {
+    std::vector<std::uint32_t> values = {123456789u, 100000001u, 909090909u};
+    for (std::uint32_t power = 1; power <= 100000000u; power *= 10) {
+        values.push_back(power);
+        values.push_back(power * 10 - 1);
+    }
+    for (const std::uint32_t value : values) {
+        SCOPED_TRACE(value);
+        std::string low = std::to_string(value);
+        low.insert(0, 9 - low.size(), '0');
+        BigNum x = mirvar(0);
+        set_header(x, 1, 0, false);
+        x->magnitude[0] = value;
+        if (value != 0) {
+            EXPECT_EQ(written(x), std::to_string(value));
+        }
+        // value below a top word 7, and as the denominator of 7.../1...
+        set_header(x, 2, 0, true);
+        x->magnitude[1] = 7;
+        EXPECT_EQ(written(x), "-7" + low);
+        set_header(x, 2, 2, false);
+        x->magnitude[2] = value;
+        x->magnitude[3] = 1;
+        EXPECT_EQ(written(x), "7" + low + "/1" + low);
+        set_to_zero(x);
+        freenum(x);
+    }
+}
+
+// The string form's limit: a digit after the first io_buffer_size - 5 characters is error 17,
+// wherever it falls in a word, the sign and a "/" counting among the characters.
+TEST_F(TextOutputTest, StringFormRefusesTheFirstDigitPastTheBuffer) {
+    make_context(5000);
+    // characters that may come before a digit
+    const auto last = static_cast<std::size_t>(ctx->io_buffer_size - 5);
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"1" + std::string(last - 1, '0'), true},
+        {"1" + std::string(last, '0'), false},
+        {"-1" + std::string(last - 2, '0'), true},
+        {"-1" + std::string(last - 1, '0'), false},
+        {"3/1" + std::string(last - 3, '0'), true},
+        {"3/1" + std::string(last - 2, '0'), false},
+        {std::string(last - 2, '9') + "/7", true},
+        {std::string(last - 1, '9') + "/7", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        BigNum x = parse(c.text);
+        ASSERT_EQ(ctx->error_code, 0);
+        char text[1025] = "unchanged";
+        const int count = otstr(x, text);
+        if (c.accepted) {
+            EXPECT_EQ(ctx->error_code, 0);
+            EXPECT_EQ(count, static_cast<int>(c.text.size()));
+            EXPECT_EQ(text, c.text + "\n");
+        } else {
+            EXPECT_EQ(ctx->error_code, error_io_buffer_overflow);
+            EXPECT_EQ(count, 0);
+            EXPECT_STREQ(text, "unchanged");
+            ctx->error_code = 0;
+        }
+        EXPECT_EQ(written(x), c.text);
+        freenum(x);
     }
 }
 
