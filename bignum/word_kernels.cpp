@@ -257,12 +257,24 @@ std::uint64_t multiply_decimal_words_with(WordKernel, const std::uint32_t* a, in
 
 #endif
 
+namespace {
+
+// The form the program runs: the fastest one the processor has. A build of the kit for the
+// benchmarks may hold it to the AVX2 form (MQF_AVX2_KERNEL, see bench/CMakeLists.txt), to
+// time that form in whole runs on a processor with AVX-512.
+WordKernel fastest_form() {
+#if !defined(MQF_AVX2_KERNEL)
+    if (word_kernel_available(WordKernel::avx512)) return WordKernel::avx512;
+#endif
+    if (word_kernel_available(WordKernel::avx2)) return WordKernel::avx2;
+    return WordKernel::portable;
+}
+
+}  // namespace
+
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r) {
-    static const WordKernel fastest = word_kernel_available(WordKernel::avx512) ? WordKernel::avx512
-                                      : word_kernel_available(WordKernel::avx2)
-                                          ? WordKernel::avx2
-                                          : WordKernel::portable;
+    static const WordKernel fastest = fastest_form();
     return multiply_decimal_words_with(fastest, a, length, k, r);
 }
 
