@@ -103,50 +103,81 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
 //   - r = 0: x = q, an integer below 2^22 and so a double. p * c = q * (1 + d) > q, and
 //     rounding to nearest never lands below a double that lies under the exact value:
 //     fl(p * c) >= q. It is below q + 1 by the bound above: q' = q.
-// The low part fnmadd(q', 10^9, p) = p - q * 10^9 = r is then exact too: the fused
-// multiply-add rounds once, and r is an integer below 2^30. So each word of the first pass
-// is r plus the previous word's quotient (below 2^22), in [0, 10^9 + 2^22): never negative,
-// and the carry pass runs only where a word reached 10^9.
+// The low part r = a * k - q * 10^9 is then taken in 32-bit integer lanes: both products
+// wrap modulo 2^32, but their difference is r < 2^30, so it comes out exact. So each word of
+// the first pass is r plus the previous word's quotient (below 2^22), in [0, 10^9 + 2^22):
+// never negative, and the carry pass runs only where a word reached 10^9. The vector forms
+// track the largest word of the pass (unsigned) and test it once, at the end.
 //
-// Four words at a time.
+// Eight words at a time: the quotients in two halves of four doubles, the rest in 32-bit lanes.
 __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
                                                                 std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
     const __m256d inverse = _mm256_set1_pd(1e-9);
-    const __m256d radix_double = _mm256_set1_pd(1e9);
-    const __m128i top_word = _mm_set1_epi32(static_cast<int>(radix - 1));
-    __m128i previous_high = _mm_setzero_si128();  // lane 3: the high part of word i - 1
-    __m128i out_of_range = _mm_setzero_si128();
+    const __m256i multiplier_lanes = _mm256_set1_epi32(static_cast<int>(k));
+    const __m256i radix_lanes = _mm256_set1_epi32(static_cast<int>(radix));
+    // Lane j of a block's quotients rotated up by one: lane j + 1, and lane 7 to lane 0.
+    const __m256i rotate_up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    __m256i previous_rotated = _mm256_setzero_si256();  // lane 0: the quotient of word i - 1
+    __m256i largest = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 4 <= length; i += 4) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m256d product = _mm256_mul_pd(_mm256_cvtepi32_pd(words), multiplier);
-        const __m256d high_double = _mm256_round_pd(_mm256_mul_pd(product, inverse),
-                                                    _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        const __m256d low_double = _mm256_fnmadd_pd(high_double, radix_double, product);
-        const __m128i high = _mm256_cvttpd_epi32(high_double);
-        const __m128i low = _mm256_cvttpd_epi32(low_double);
-        const __m128i sum = _mm_add_epi32(low, _mm_alignr_epi8(high, previous_high, 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + i), sum);
-        out_of_range =
-            _mm_or_si128(out_of_range, _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), sum),
-                                                    _mm_cmpgt_epi32(sum, top_word)));
-        previous_high = high;
+    for (; i + 8 <= length; i += 8) {
+        const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
+        const __m128i low_quotients = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(low_words), multiplier), inverse));
+        const __m128i high_quotients = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(high_words), multiplier), inverse));
+        const __m256i words = _mm256_setr_m128i(low_words, high_words);
+        const __m256i quotients = _mm256_setr_m128i(low_quotients, high_quotients);
+        const __m256i rotated = _mm256_permutevar8x32_epi32(quotients, rotate_up);
+        const __m256i carried_in = _mm256_blend_epi32(rotated, previous_rotated, 1);
+        const __m256i remainders = _mm256_sub_epi32(_mm256_mullo_epi32(words, multiplier_lanes),
+                                                    _mm256_mullo_epi32(quotients, radix_lanes));
+        const __m256i sum = _mm256_add_epi32(remainders, carried_in);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
+        largest = _mm256_max_epu32(largest, sum);
+        previous_rotated = rotated;
     }
+    const __m256i reached_radix =
+        _mm256_cmpeq_epi32(_mm256_max_epu32(largest, radix_lanes), largest);
     return finish_vector_pass(a, i, length, k, r,
-                              static_cast<std::uint32_t>(_mm_extract_epi32(previous_high, 3)),
-                              _mm_testz_si128(out_of_range, out_of_range) != 0);
+                              static_cast<std::uint32_t>(_mm256_extract_epi32(previous_rotated, 0)),
+                              _mm256_testz_si256(reached_radix, reached_radix) != 0);
 }
 
-// The same eight words at a time. (g++ 12 warns falsely about the undefined vectors inside
-// its own AVX-512 intrinsics, its bug 105593; and without optimisation its intrinsics are
-// macros whose mask argument, (__mmask8) -1, -Wsign-conversion flags.)
+// The same sixteen words at a time, the last block of fewer words under a mask. (g++ 12 warns
+// falsely about the undefined vectors inside its own AVX-512 intrinsics, its bug 105593; and
+// without optimisation its intrinsics are macros whose mask argument, (__mmask8) -1,
+// -Wsign-conversion flags.)
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
+// The quotients of sixteen words, in 32-bit lanes.
+__attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i words,
+                                                                       __m512d multiplier,
+                                                                       __m512d inverse) {
+    const __m256i low = _mm512_cvttpd_epi32(_mm512_mul_pd(
+        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(words)), multiplier), inverse));
+    const __m256i high = _mm512_cvttpd_epi32(_mm512_mul_pd(
+        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(words, 1)), multiplier),
+        inverse));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// Sixteen words of the first pass: a * k - q * 10^9 plus the quotient of the word below,
+// which for lane 0 is lane 15 of the block below.
+__attribute__((target("avx512f,avx512vl"))) inline __m512i first_pass_words(
+    __m512i words, __m512i quotients, __m512i previous_quotients, __m512i multiplier_lanes,
+    __m512i radix_lanes) {
+    return _mm512_add_epi32(_mm512_sub_epi32(_mm512_mullo_epi32(words, multiplier_lanes),
+                                             _mm512_mullo_epi32(quotients, radix_lanes)),
+                            _mm512_alignr_epi32(quotients, previous_quotients, 15));
+}
+
 __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
                                                                           int length,
                                                                           std::uint64_t k,
@@ -154,29 +185,40 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const __m512d multiplier = _mm512_set1_pd(static_cast<double>(k));
     const __m512d inverse = _mm512_set1_pd(1e-9);
-    const __m512d radix_double = _mm512_set1_pd(1e9);
-    const __m256i top_word = _mm256_set1_epi32(static_cast<int>(radix - 1));
-    __m256i previous_high = _mm256_setzero_si256();  // lane 7: the high part of word i - 1
-    __m256i out_of_range = _mm256_setzero_si256();
+    const __m512i multiplier_lanes = _mm512_set1_epi32(static_cast<int>(k));
+    const __m512i radix_lanes = _mm512_set1_epi32(static_cast<int>(radix));
+    __m512i previous_quotients = _mm512_setzero_si512();  // lane 15: the quotient of word i - 1
+    __m512i largest = _mm512_setzero_si512();
     int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        const __m512d product = _mm512_mul_pd(_mm512_cvtepi32_pd(words), multiplier);
-        const __m512d high_double = _mm512_roundscale_pd(_mm512_mul_pd(product, inverse),
-                                                         _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        const __m512d low_double = _mm512_fnmadd_pd(high_double, radix_double, product);
-        const __m256i high = _mm512_cvttpd_epi32(high_double);
-        const __m256i low = _mm512_cvttpd_epi32(low_double);
-        const __m256i sum = _mm256_add_epi32(low, _mm256_alignr_epi32(high, previous_high, 7));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
-        out_of_range = _mm256_or_si256(
-            out_of_range, _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), sum),
-                                          _mm256_cmpgt_epi32(sum, top_word)));
-        previous_high = high;
+    for (; i + 16 <= length; i += 16) {
+        const __m512i words = _mm512_loadu_si512(a + i);
+        const __m512i quotients = quotients_of(words, multiplier, inverse);
+        const __m512i sum =
+            first_pass_words(words, quotients, previous_quotients, multiplier_lanes, radix_lanes);
+        _mm512_storeu_si512(r + i, sum);
+        largest = _mm512_max_epu32(largest, sum);
+        previous_quotients = quotients;
     }
-    return finish_vector_pass(a, i, length, k, r,
-                              static_cast<std::uint32_t>(_mm256_extract_epi32(previous_high, 7)),
-                              _mm256_testz_si256(out_of_range, out_of_range) != 0);
+    // The carry beyond the top word is the top word's quotient: lane 15 of the last block, or
+    // of the last block below, under the mask, when words are left.
+    __m512i top_lane = _mm512_set1_epi32(15);
+    if (i < length) {
+        const int left = length - i;
+        const auto mask = static_cast<__mmask16>((1u << left) - 1);
+        const __m512i words = _mm512_maskz_loadu_epi32(mask, a + i);
+        const __m512i quotients = quotients_of(words, multiplier, inverse);
+        const __m512i sum =
+            first_pass_words(words, quotients, previous_quotients, multiplier_lanes, radix_lanes);
+        _mm512_mask_storeu_epi32(r + i, mask, sum);
+        largest = _mm512_mask_max_epu32(largest, mask, largest, sum);
+        previous_quotients = quotients;
+        top_lane = _mm512_set1_epi32(left - 1);
+    }
+    const auto carry = static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_permutexvar_epi32(top_lane,
+                                                                          previous_quotients))));
+    if (_mm512_cmpge_epu32_mask(largest, radix_lanes) == 0) return carry;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry) + carry_excess(r, length));
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
