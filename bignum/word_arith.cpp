@@ -133,16 +133,21 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
-// r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
+// r = a * k for words of radix `radix` and k < radix^2, the carry placed in the words above
+// a's (r has room for length + 1 words while k < radix, length + 2 otherwise); returns the
 // product's length.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
                   std::uint64_t radix) {
-    std::uint64_t carry = multiply_words(a, length, k, r, radix);
-    while (carry != 0) {
-        r[length++] = static_cast<std::uint32_t>(carry % radix);
-        carry /= radix;
+    const std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    // carry < k < radix^2: at most two words, and one while k < radix
+    if (carry == 0) return length;
+    if (carry < radix) {
+        r[length] = static_cast<std::uint32_t>(carry);
+        return length + 1;
     }
-    return length;
+    r[length] = static_cast<std::uint32_t>(carry % radix);
+    r[length + 1] = static_cast<std::uint32_t>(carry / radix);
+    return length + 2;
 }
 
 // q = a div n for words of radix `radix`; returns a mod n.

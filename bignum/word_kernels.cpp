@@ -1,5 +1,7 @@
 #include "word_kernels.hpp"
 
+#include <atomic>
+
 // The vector forms are x86-64 code; MQF_PORTABLE_KERNEL (the CMake option) leaves them out.
 #if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
 #define MQF_VECTOR_KERNELS 1
@@ -12,6 +14,10 @@ namespace bignum::kernel {
 namespace {
 
 constexpr std::uint64_t radix = decimal_radix;
+
+// A form of the kernel: r = a * k, returning the carry beyond the top word.
+using MultiplyWords = std::uint64_t (*)(const std::uint32_t* a, int length, std::uint64_t k,
+                                        std::uint32_t* r);
 
 // The first pass over words [begin, end): word i becomes (a[i] * k) mod 10^9 plus the high
 // part of word i - 1 (previous_high for the first). Clears in_range when a word reaches 10^9.
@@ -271,18 +277,22 @@ bool word_kernel_available(WordKernel form) {
     return false;
 }
 
-std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
-                                          std::uint64_t k, std::uint32_t* r) {
+namespace {
+
+// The function of each form.
+MultiplyWords form_function(WordKernel form) {
     switch (form) {
         case WordKernel::avx2:
-            return multiply_avx2(a, length, k, r);
+            return multiply_avx2;
         case WordKernel::avx512:
-            return multiply_avx512(a, length, k, r);
+            return multiply_avx512;
         case WordKernel::portable:
             break;
     }
-    return multiply_portable(a, length, k, r);
+    return multiply_portable;
 }
+
+}  // namespace
 
 #else
 
@@ -292,12 +302,20 @@ bool word_kernel_available(WordKernel form) {
     return form == WordKernel::portable;
 }
 
-std::uint64_t multiply_decimal_words_with(WordKernel, const std::uint32_t* a, int length,
-                                          std::uint64_t k, std::uint32_t* r) {
-    return multiply_portable(a, length, k, r);
+namespace {
+
+MultiplyWords form_function(WordKernel) {
+    return multiply_portable;
 }
 
+}  // namespace
+
 #endif
+
+std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
+                                          std::uint64_t k, std::uint32_t* r) {
+    return form_function(form)(a, length, k, r);
+}
 
 namespace {
 
@@ -312,12 +330,25 @@ WordKernel fastest_form() {
     return WordKernel::portable;
 }
 
+std::uint64_t multiply_first_time(const std::uint32_t* a, int length, std::uint64_t k,
+                                  std::uint32_t* r);
+
+// The kernel that multiply_decimal_words runs: at first the routine below, which probes the
+// processor, puts the fastest form here and runs it; from then on that form, with no test.
+std::atomic<MultiplyWords> fastest{multiply_first_time};
+
+std::uint64_t multiply_first_time(const std::uint32_t* a, int length, std::uint64_t k,
+                                  std::uint32_t* r) {
+    const MultiplyWords form = form_function(fastest_form());
+    fastest.store(form, std::memory_order_relaxed);
+    return form(a, length, k, r);
+}
+
 }  // namespace
 
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r) {
-    static const WordKernel fastest = fastest_form();
-    return multiply_decimal_words_with(fastest, a, length, k, r);
+    return fastest.load(std::memory_order_relaxed)(a, length, k, r);
 }
 
 }  // namespace bignum::kernel
