@@ -155,7 +155,10 @@ using bignum::kernel::WordKernel;
 
 // n! in GMP.
 struct Factorial {
-    explicit Factorial(unsigned long n) { mpz_init(value); mpz_fac_ui(value, n); }
+    explicit Factorial(unsigned long n) {
+        mpz_init(value);
+        mpz_fac_ui(value, n);
+    }
     ~Factorial() { mpz_clear(value); }
     Factorial(const Factorial&) = delete;
     Factorial& operator=(const Factorial&) = delete;
@@ -168,9 +171,8 @@ struct Factorial {
         std::vector<std::uint32_t> words;
         for (auto end = static_cast<long>(digits.size()); end > 0; end -= 9) {
             const long begin = end > 9 ? end - 9 : 0;
-            words.push_back(static_cast<std::uint32_t>(
-                std::stoul(digits.substr(static_cast<std::size_t>(begin),
-                                         static_cast<std::size_t>(end - begin)))));
+            words.push_back(static_cast<std::uint32_t>(std::stoul(digits.substr(
+                static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)))));
         }
         return words;
     }
@@ -179,9 +181,9 @@ struct Factorial {
 };
 
 void set_per_word(benchmark::State& state, std::size_t words) {
-    state.counters["per_word"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(words),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_word"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(words),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void word_kernel_times_next_factor(benchmark::State& state, WordKernel form) {
@@ -201,11 +203,17 @@ void word_kernel_times_next_factor(benchmark::State& state, WordKernel form) {
     set_per_word(state, a.size());
 }
 BENCHMARK_CAPTURE(word_kernel_times_next_factor, portable, WordKernel::portable)
-    ->Arg(100)->Arg(1000)->Arg(1775);
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
 BENCHMARK_CAPTURE(word_kernel_times_next_factor, avx2, WordKernel::avx2)
-    ->Arg(100)->Arg(1000)->Arg(1775);
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
 BENCHMARK_CAPTURE(word_kernel_times_next_factor, avx512, WordKernel::avx512)
-    ->Arg(100)->Arg(1000)->Arg(1775);
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
 
 void mpn_mul_1_times_next_factor(benchmark::State& state) {
     const auto n = static_cast<unsigned long>(state.range(0));

@@ -60,7 +60,7 @@ std::uint64_t multiply_portable(const std::uint32_t* a, int length, std::uint64_
 // Passes the excess of words outside [0, 10^9) up, radix by radix, and returns the carry out
 // of the top word. Each word is read as a signed 32-bit value, which is its true value for
 // words in (-10^9, 2 * 10^9 + 2^22) (2 * 10^9 + 2^22 < 2^31); the carries then stay in
-// {-1, 0, 1, 2}. The vector forms' first pass leaves words in [0, 10^9 + 2^22).
+// {-1, 0, 1, 2}. The vector forms' first pass leaves words in [0, 10^9 + 2^21).
 std::int64_t carry_excess(std::uint32_t* r, int length) {
     std::int64_t carry = 0;
     for (int i = 0; i < length; ++i) {
@@ -79,13 +79,13 @@ std::int64_t carry_excess(std::uint32_t* r, int length) {
 }
 
 // The vector forms take the multipliers below this one and hand the others to the portable
-// form. The proof below holds for every k up to 2^22 itself, so both forms are exact at
-// k = 2^22 - 1 and at k = 2^22: a test one off either way would change no result.
-constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 22;
+// form. The proof below holds for every k up to 2^21 itself, so both forms are exact at
+// k = 2^21 - 1 and at k = 2^21: a test one off either way would change no result.
+constexpr std::uint64_t vector_multiplier_limit = std::uint64_t{1} << 21;
 
 // Ends a vector form's pass over words [0, done): the scalar tail from the high part of word
 // done - 1, then, only where a word reached 10^9, the carry pass. Words then lie in
-// [0, 10^9 + 2^22), where carry_excess reads them exactly.
+// [0, 10^9 + 2^21), where carry_excess reads them exactly.
 std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, std::uint64_t k,
                                  std::uint32_t* r, std::uint32_t previous_high, bool in_range) {
     const std::uint64_t carry_in = split_products(a, done, length, k, r, previous_high, in_range);
@@ -96,31 +96,48 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
 
 // Why the vector forms' quotients are exact.
 //
-// For a word a < 10^9 and a multiplier k <= 2^22 the product p = a * k < 2^52 is held exactly
-// by a double, and x = p / 10^9 < 2^22. The forms compute q' = trunc(fl(p * c)), where
-// c = fl(10^-9) and fl rounds to nearest (the default mode), and need q' = floor(x).
+// For a word a < 10^9 and a multiplier k <= 2^21, x = a * k / 10^9 < 2^21. The forms compute
+// q' = trunc(fl(a * f)), where f = fl_up(k * c) is k * c rounded up to a double,
+// c = fl(10^-9), and fl rounds to nearest (the default mode); they need q' = floor(x).
 //
-// c = 10^-9 * (1 + d) with 0 < d < 6.3e-17: c is 1.00000000000000006228e-9, rounded up. The
-// product rounds once, fl(p * c) = p * c * (1 + e) with |e| <= 2^-53, so
-//     |fl(p * c) - x| <= x * (d + 2^-53 + d * 2^-53) < 2^22 * 1.74e-16 < 7.3e-10.
-// Write p = q * 10^9 + r with 0 <= r < 10^9.
+// c = 10^-9 * (1 + d) with 0 < d < 6.3e-17: c is 1.00000000000000006228e-9, rounded up. So
+// k / 10^9 <= k * c <= f < k * c * (1 + 2^-52), that is f = (k / 10^9) * (1 + g) with
+// 0 <= g < d + 2^-52 + d * 2^-52 < 2.86e-16. The product a * f rounds once,
+// fl(a * f) = a * f * (1 + e) = x * (1 + g) * (1 + e) with |e| <= 2^-53, so
+//     fl(a * f) - x < x * (g + 2^-53 + g * 2^-53) < 2^21 * 3.98e-16 < 8.4e-10, and
+//     x - fl(a * f) <= x * 2^-53 < 2.4e-10.
+// Write a * k = q * 10^9 + r with 0 <= r < 10^9.
 //   - r != 0: x lies r / 10^9 >= 1e-9 above q and (10^9 - r) / 10^9 >= 1e-9 below q + 1. The
-//     computed value is within 7.3e-10 of x, so strictly between q and q + 1: q' = q.
-//   - r = 0: x = q, an integer below 2^22 and so a double. p * c = q * (1 + d) > q, and
-//     rounding to nearest never lands below a double that lies under the exact value:
-//     fl(p * c) >= q. It is below q + 1 by the bound above: q' = q.
+//     computed value is less than 2.4e-10 below x and 8.4e-10 above it, so strictly between
+//     q and q + 1: q' = q.
+//   - r = 0: x = q, an integer below 2^21 and so a double. a * f >= x = q, and rounding to
+//     nearest never lands below a double that lies under the exact value: fl(a * f) >= q.
+//     It is below q + 1 by the bound above: q' = q.
 // The low part r = a * k - q * 10^9 is then taken in 32-bit integer lanes: both products
 // wrap modulo 2^32, but their difference is r < 2^30, so it comes out exact. So each word of
-// the first pass is r plus the previous word's quotient (below 2^22), in [0, 10^9 + 2^22):
+// the first pass is r plus the previous word's quotient (below 2^21), in [0, 10^9 + 2^21):
 // never negative, and the carry pass runs only where a word reached 10^9. The vector forms
 // track the largest word of the pass (unsigned) and test it once, at the end.
-//
+
+// f = fl_up(k * fl(10^-9)), for k < 2^53: the product rounded to nearest, then one step up
+// when it fell below the exact product (the fused multiply-subtract gives the rounding's
+// error exactly, so its sign says which way it went).
+__attribute__((target("avx2,fma"))) inline __m128d quotient_factor(std::uint64_t k) {
+    const __m128d multiplier = _mm_set_sd(static_cast<double>(k));
+    const __m128d inverse = _mm_set_sd(1e-9);
+    const __m128d nearest = _mm_mul_sd(multiplier, inverse);
+    if (_mm_comigt_sd(_mm_fmsub_sd(multiplier, inverse, nearest), _mm_setzero_pd()) == 0) {
+        return nearest;
+    }
+    // a positive double, so the next one up has the next bit pattern
+    return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(nearest), _mm_set_epi64x(0, 1)));
+}
+
 // Eight words at a time: the quotients in two halves of four doubles, the rest in 32-bit lanes.
 __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
                                                                 std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
-    const __m256d multiplier = _mm256_set1_pd(static_cast<double>(k));
-    const __m256d inverse = _mm256_set1_pd(1e-9);
+    const __m256d factor = _mm256_broadcastsd_pd(quotient_factor(k));
     const __m256i multiplier_lanes = _mm256_set1_epi32(static_cast<int>(k));
     const __m256i radix_lanes = _mm256_set1_epi32(static_cast<int>(radix));
     // Lane j of a block's quotients rotated up by one: lane j + 1, and lane 7 to lane 0.
@@ -131,10 +148,10 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
     for (; i + 8 <= length; i += 8) {
         const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
-        const __m128i low_quotients = _mm256_cvttpd_epi32(
-            _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(low_words), multiplier), inverse));
-        const __m128i high_quotients = _mm256_cvttpd_epi32(
-            _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(high_words), multiplier), inverse));
+        const __m128i low_quotients =
+            _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(low_words), factor));
+        const __m128i high_quotients =
+            _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(high_words), factor));
         const __m256i words = _mm256_setr_m128i(low_words, high_words);
         const __m256i quotients = _mm256_setr_m128i(low_quotients, high_quotients);
         const __m256i rotated = _mm256_permutevar8x32_epi32(quotients, rotate_up);
@@ -162,15 +179,13 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
-// The quotients of sixteen words, in 32-bit lanes.
+// The quotients of sixteen words, in 32-bit lanes, for the factor f above.
 __attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i words,
-                                                                       __m512d multiplier,
-                                                                       __m512d inverse) {
-    const __m256i low = _mm512_cvttpd_epi32(_mm512_mul_pd(
-        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(words)), multiplier), inverse));
-    const __m256i high = _mm512_cvttpd_epi32(_mm512_mul_pd(
-        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(words, 1)), multiplier),
-        inverse));
+                                                                        __m512d factor) {
+    const __m256i low = _mm512_cvttpd_epi32(
+        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(words)), factor));
+    const __m256i high = _mm512_cvttpd_epi32(
+        _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(words, 1)), factor));
     return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 
@@ -189,8 +204,10 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
                                                                           std::uint64_t k,
                                                                           std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
-    const __m512d multiplier = _mm512_set1_pd(static_cast<double>(k));
-    const __m512d inverse = _mm512_set1_pd(1e-9);
+    // f = fl_up(k * fl(10^-9)) in one rounding up
+    const __m512d factor =
+        _mm512_broadcastsd_pd(_mm_mul_round_sd(_mm_set_sd(static_cast<double>(k)), _mm_set_sd(1e-9),
+                                               _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
     const __m512i multiplier_lanes = _mm512_set1_epi32(static_cast<int>(k));
     const __m512i radix_lanes = _mm512_set1_epi32(static_cast<int>(radix));
     __m512i previous_quotients = _mm512_setzero_si512();  // lane 15: the quotient of word i - 1
@@ -198,7 +215,7 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
     int i = 0;
     for (; i + 16 <= length; i += 16) {
         const __m512i words = _mm512_loadu_si512(a + i);
-        const __m512i quotients = quotients_of(words, multiplier, inverse);
+        const __m512i quotients = quotients_of(words, factor);
         const __m512i sum =
             first_pass_words(words, quotients, previous_quotients, multiplier_lanes, radix_lanes);
         _mm512_storeu_si512(r + i, sum);
@@ -212,7 +229,7 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
         const int left = length - i;
         const auto mask = static_cast<__mmask16>((1u << left) - 1);
         const __m512i words = _mm512_maskz_loadu_epi32(mask, a + i);
-        const __m512i quotients = quotients_of(words, multiplier, inverse);
+        const __m512i quotients = quotients_of(words, factor);
         const __m512i sum =
             first_pass_words(words, quotients, previous_quotients, multiplier_lanes, radix_lanes);
         _mm512_mask_storeu_epi32(r + i, mask, sum);
@@ -220,9 +237,8 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
         previous_quotients = quotients;
         top_lane = _mm512_set1_epi32(left - 1);
     }
-    const auto carry = static_cast<std::uint32_t>(
-        _mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_permutexvar_epi32(top_lane,
-                                                                          previous_quotients))));
+    const auto carry = static_cast<std::uint32_t>(_mm_cvtsi128_si32(
+        _mm512_castsi512_si128(_mm512_permutexvar_epi32(top_lane, previous_quotients))));
     if (_mm512_cmpge_epu32_mask(largest, radix_lanes) == 0) return carry;
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(carry) + carry_excess(r, length));
 }
