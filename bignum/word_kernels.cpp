@@ -133,38 +133,60 @@ __attribute__((target("avx2,fma"))) inline __m128d quotient_factor(std::uint64_t
     return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(nearest), _mm_set_epi64x(0, 1)));
 }
 
-// Eight words at a time: the quotients in two halves of four doubles, the rest in 32-bit lanes.
+// The constants of one call of the AVX2 form.
+struct Avx2Factors {
+    __m256d factor;            // f above, in every lane
+    __m256i multiplier_lanes;  // k
+    __m256i radix_lanes;       // 10^9
+    __m256i rotate_up;         // lane j to lane j + 1, lane 7 to lane 0
+};
+
+// Words [i, i + 8) of the first pass of the AVX2 form, the quotients in two halves of four
+// doubles, the rest in 32-bit lanes. previous_rotated holds the quotient of word i - 1 in
+// lane 0, and takes that of word i + 7; largest takes the largest word written.
+__attribute__((target("avx2,fma"))) inline void first_pass_block(const std::uint32_t* a,
+                                                                 std::uint32_t* r, int i,
+                                                                 const Avx2Factors& factors,
+                                                                 __m256i& previous_rotated,
+                                                                 __m256i& largest) {
+    const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
+    const __m128i low_quotients =
+        _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(low_words), factors.factor));
+    const __m128i high_quotients =
+        _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(high_words), factors.factor));
+    const __m256i words = _mm256_setr_m128i(low_words, high_words);
+    const __m256i quotients = _mm256_setr_m128i(low_quotients, high_quotients);
+    const __m256i rotated = _mm256_permutevar8x32_epi32(quotients, factors.rotate_up);
+    const __m256i carried_in = _mm256_blend_epi32(rotated, previous_rotated, 1);
+    const __m256i remainders = _mm256_sub_epi32(_mm256_mullo_epi32(words, factors.multiplier_lanes),
+                                                _mm256_mullo_epi32(quotients, factors.radix_lanes));
+    const __m256i sum = _mm256_add_epi32(remainders, carried_in);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
+    largest = _mm256_max_epu32(largest, sum);
+    previous_rotated = rotated;
+}
+
+// Sixteen words at a time, then eight, then one by one.
 __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
                                                                 std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
-    const __m256d factor = _mm256_broadcastsd_pd(quotient_factor(k));
-    const __m256i multiplier_lanes = _mm256_set1_epi32(static_cast<int>(k));
-    const __m256i radix_lanes = _mm256_set1_epi32(static_cast<int>(radix));
-    // Lane j of a block's quotients rotated up by one: lane j + 1, and lane 7 to lane 0.
-    const __m256i rotate_up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    const Avx2Factors factors{
+        _mm256_broadcastsd_pd(quotient_factor(k)), _mm256_set1_epi32(static_cast<int>(k)),
+        _mm256_set1_epi32(static_cast<int>(radix)), _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6)};
     __m256i previous_rotated = _mm256_setzero_si256();  // lane 0: the quotient of word i - 1
     __m256i largest = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
-        const __m128i low_quotients =
-            _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(low_words), factor));
-        const __m128i high_quotients =
-            _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(high_words), factor));
-        const __m256i words = _mm256_setr_m128i(low_words, high_words);
-        const __m256i quotients = _mm256_setr_m128i(low_quotients, high_quotients);
-        const __m256i rotated = _mm256_permutevar8x32_epi32(quotients, rotate_up);
-        const __m256i carried_in = _mm256_blend_epi32(rotated, previous_rotated, 1);
-        const __m256i remainders = _mm256_sub_epi32(_mm256_mullo_epi32(words, multiplier_lanes),
-                                                    _mm256_mullo_epi32(quotients, radix_lanes));
-        const __m256i sum = _mm256_add_epi32(remainders, carried_in);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), sum);
-        largest = _mm256_max_epu32(largest, sum);
-        previous_rotated = rotated;
+    for (; i + 16 <= length; i += 16) {
+        first_pass_block(a, r, i, factors, previous_rotated, largest);
+        first_pass_block(a, r, i + 8, factors, previous_rotated, largest);
+    }
+    if (i + 8 <= length) {
+        first_pass_block(a, r, i, factors, previous_rotated, largest);
+        i += 8;
     }
     const __m256i reached_radix =
-        _mm256_cmpeq_epi32(_mm256_max_epu32(largest, radix_lanes), largest);
+        _mm256_cmpeq_epi32(_mm256_max_epu32(largest, factors.radix_lanes), largest);
     return finish_vector_pass(a, i, length, k, r,
                               static_cast<std::uint32_t>(_mm256_extract_epi32(previous_rotated, 0)),
                               _mm256_testz_si256(reached_radix, reached_radix) != 0);
