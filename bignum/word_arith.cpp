@@ -196,11 +196,13 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
     const std::uint64_t radix = word_radix(ctx);
-    // x < radix^lx and k < radix^2 (every word base is above 46340, and 46341^2 > 2^31), so
-    // the product has at most lx + 2 words: lx + 1 when k < radix. When that many always
-    // fit, z takes the product directly; otherwise it is built in a double-length scratch
-    // number and z is written only when it fits, so that a refusal leaves z as it was.
-    const int most_words = lx + (magnitude < radix ? 1 : 2);
+    // x < (top + 1) * radix^(lx - 1) for its top word `top`, and k < radix^2 (every word
+    // base is above 46340, and 46341^2 > 2^31), so the product has at most lx + 2 words:
+    // lx + 1 when k < radix, and lx when (top + 1) * k <= radix (below 2^63). When that many
+    // always fit, z takes the product directly; otherwise it is built in a double-length
+    // scratch number and z is written only when it fits, so that a refusal leaves z as it was.
+    const std::uint64_t top = x->magnitude[lx - 1];
+    const int most_words = lx + ((top + 1) * magnitude <= radix ? 0 : magnitude < radix ? 1 : 2);
     int length = 0;
     if (most_words <= ctx->capacity_words) {
         length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
