@@ -18,6 +18,7 @@
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
+#include "bignum/word_kernels.hpp"
 
 namespace {
 
@@ -142,6 +143,133 @@ void premult_chain_to_1776_factorial(benchmark::State& state) {
     bignum::freenum(x);
 }
 BENCHMARK(premult_chain_to_1776_factorial);
+
+// --- The factorial's word kernel beside GMP's mpn_mul_1 ---------------------------------
+//
+// The factorial multiplies n! by n + 1 for n up to 1775. Each benchmark below takes the value
+// n! at a length the chain passes through (100!: 18 words of 10^9, 9 limbs of 2^64; 1000!:
+// 286 words, 134 limbs; 1775!: 556 words, 260 limbs) and multiplies it by n + 1, into
+// another array: the kit's forms on its words in radix 10^9, mpn_mul_1 on the same value in
+// binary. per_word is the time per word (per limb for mpn_mul_1); the whole chains below
+// give the sum over every length.
+
+using bignum::kernel::WordKernel;
+
+// n! in GMP.
+struct Factorial {
+    explicit Factorial(unsigned long n) {
+        mpz_init(value);
+        mpz_fac_ui(value, n);
+    }
+    ~Factorial() { mpz_clear(value); }
+    Factorial(const Factorial&) = delete;
+    Factorial& operator=(const Factorial&) = delete;
+
+    // Its words in radix 10^9, least significant first.
+    std::vector<std::uint32_t> decimal_words() const {
+        std::vector<char> text(mpz_sizeinbase(value, 10) + 2);
+        mpz_get_str(text.data(), 10, value);
+        const std::string digits(text.data());
+        std::vector<std::uint32_t> words;
+        for (auto end = static_cast<long>(digits.size()); end > 0; end -= 9) {
+            const long begin = end > 9 ? end - 9 : 0;
+            words.push_back(static_cast<std::uint32_t>(std::stoul(digits.substr(
+                static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)))));
+        }
+        return words;
+    }
+
+    mpz_t value;
+};
+
+void set_per_word(benchmark::State& state, std::size_t words) {
+    state.counters["per_word"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(words),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void word_kernel_times_next_factor(benchmark::State& state, WordKernel form) {
+    if (!bignum::kernel::word_kernel_available(form)) {
+        state.SkipWithError("this processor does not run that form");
+        return;
+    }
+    const auto n = static_cast<unsigned long>(state.range(0));
+    const std::vector<std::uint32_t> a = Factorial(n).decimal_words();
+    std::vector<std::uint32_t> r(a.size());
+    const int length = static_cast<int>(a.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            bignum::kernel::multiply_decimal_words_with(form, a.data(), length, n + 1, r.data()));
+        benchmark::ClobberMemory();
+    }
+    set_per_word(state, a.size());
+}
+BENCHMARK_CAPTURE(word_kernel_times_next_factor, portable, WordKernel::portable)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
+BENCHMARK_CAPTURE(word_kernel_times_next_factor, avx2, WordKernel::avx2)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
+BENCHMARK_CAPTURE(word_kernel_times_next_factor, avx512, WordKernel::avx512)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1775);
+
+void mpn_mul_1_times_next_factor(benchmark::State& state) {
+    const auto n = static_cast<unsigned long>(state.range(0));
+    const Factorial factorial(n);
+    const auto limbs = static_cast<mp_size_t>(mpz_size(factorial.value));
+    std::vector<mp_limb_t> r(static_cast<std::size_t>(limbs));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            mpn_mul_1(r.data(), mpz_limbs_read(factorial.value), limbs, n + 1));
+        benchmark::ClobberMemory();
+    }
+    set_per_word(state, static_cast<std::size_t>(limbs));
+}
+BENCHMARK(mpn_mul_1_times_next_factor)->Arg(100)->Arg(1000)->Arg(1775);
+
+// The whole chain 1776 * 1775 * ... * 2 on each form of the kernel, the carry placed above
+// the words as premult does, without premult's checks; and GMP's as the floor computes it.
+void word_kernel_chain_to_1776_factorial(benchmark::State& state, WordKernel form) {
+    if (!bignum::kernel::word_kernel_available(form)) {
+        state.SkipWithError("this processor does not run that form");
+        return;
+    }
+    std::vector<std::uint32_t> x(560);
+    for (auto _ : state) {
+        x[0] = 1;
+        int length = 1;
+        for (std::uint64_t k = 1776; k > 1; --k) {
+            std::uint64_t carry =
+                bignum::kernel::multiply_decimal_words_with(form, x.data(), length, k, x.data());
+            while (carry != 0) {
+                x[static_cast<std::size_t>(length++)] =
+                    static_cast<std::uint32_t>(carry % bignum::kernel::decimal_radix);
+                carry /= bignum::kernel::decimal_radix;
+            }
+        }
+        benchmark::DoNotOptimize(x.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(word_kernel_chain_to_1776_factorial, portable, WordKernel::portable);
+BENCHMARK_CAPTURE(word_kernel_chain_to_1776_factorial, avx2, WordKernel::avx2);
+BENCHMARK_CAPTURE(word_kernel_chain_to_1776_factorial, avx512, WordKernel::avx512);
+
+void mpz_mul_ui_chain_to_1776_factorial(benchmark::State& state) {
+    mpz_t x;
+    mpz_init(x);
+    for (auto _ : state) {
+        mpz_set_ui(x, 1);
+        for (unsigned long k = 1776; k > 1; --k) mpz_mul_ui(x, x, k);
+        benchmark::DoNotOptimize(mpz_limbs_read(x));
+    }
+    mpz_clear(x);
+}
+BENCHMARK(mpz_mul_ui_chain_to_1776_factorial);
 
 // The bridge's conversions of a decimal magnitude to GMP and back (one load, one store) at
 // the calculator's largest numbers: 45 words (mirsys(400, 10)) and 556 (mirsys(5000, 10)).

@@ -197,6 +197,12 @@ int most_product_words(int length, std::uint64_t radix) {
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
                   std::uint64_t radix) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    // A carry of one word at most, the rule while k < radix and the words are the radix's,
+    // is placed without a division.
+    if (carry < radix) {
+        if (carry != 0) r[length++] = static_cast<std::uint32_t>(carry);
+        return length;
+    }
     while (carry != 0) {
         r[length++] = static_cast<std::uint32_t>(carry % radix);
         carry /= radix;

@@ -13,9 +13,9 @@ inline constexpr std::uint64_t decimal_radix = 1000000000u;
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r);
 
-// The forms, for tests: one for any processor, and vector forms of four words (AVX2 and FMA)
-// and eight words (AVX-512 F and VL) at a time, for k < 2^22 (larger k go to the portable
-// form). A form the processor lacks is not available and must not be called.
+// The forms, for tests and benchmarks: one for any processor, and vector forms of eight words
+// (AVX2 and FMA) and sixteen words (AVX-512 F and VL) at a time, for k < 2^21 (larger k go to
+// the portable form). A form the processor lacks is not available and must not be called.
 enum class WordKernel { portable, avx2, avx512 };
 bool word_kernel_available(WordKernel form);
 std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,

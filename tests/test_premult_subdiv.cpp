@@ -40,6 +40,12 @@ TEST_F(MachineIntegerTest, Premult) {
         {"1" + std::string(396, '0'), 2147483647, ""},  // 45 words and two more
         {std::string(405, '9'), 1, std::string(405, '9')},
         {std::string(405, '9'), 2, ""},
+        // 45 words, the capacity, whose top word times k stays below 10^9: no carry out
+        {"1" + std::string(396, '0'), 499999999, "499999999" + std::string(396, '0')},
+        {"1" + std::string(396, '0'), 500000000, "5" + std::string(404, '0')},
+        {"1" + std::string(396, '9'), 500000000, std::string(396, '9') + "500000000"},
+        {"1" + std::string(396, '9'), 500000001, ""},  // 406 digits
+        {"2" + std::string(396, '0'), 499999999, "999999998" + std::string(396, '0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x.substr(0, 20) + " * " + std::to_string(c.k));

@@ -55,10 +55,10 @@ struct Use {
     std::function<std::function<void()>()> prepare;
 };
 
-// instr parses into two scratch numbers and cinstr into one more; a 45-word number times 1000
-// is built in premult's scratch product; divide into its dividend drops its remainder into a
-// scratch number; cbase from words of 2^32 rebuilds the words in one; isprime past trial
-// division (2^89 - 1) holds four and trial division one.
+// instr parses into two scratch numbers and cinstr into one more; a 45-word number times a k
+// that may carry it past the capacity is built in premult's scratch product; divide into its
+// dividend drops its remainder into a scratch number; cbase from words of 2^32 rebuilds the
+// words in one; isprime past trial division (2^89 - 1) holds four and trial division one.
 const Use uses[] = {
     {"instr",
      [] {
@@ -72,8 +72,8 @@ const Use uses[] = {
      }},
     {"premult near the capacity",
      [] {
-         BigNum x = parse(std::string(400, '9'));
-         return [x] { premult(x, 1000, x); };
+         BigNum x = parse("1" + std::string(396, '0'));  // 45 words, the top one 1
+         return [x] { premult(x, 999999999, x); };
      }},
     {"divide into the dividend",
      [] {

@@ -27,9 +27,10 @@ std::uint64_t reference(const std::vector<std::uint32_t>& a, std::uint64_t k,
 TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
     const unsigned seed = 1776;
     std::mt19937_64 random(seed);
+    // 2^21 - 1, 2^21 and 2^21 + 1 at the vector forms' limit (they take k below 2^21)
     const std::uint64_t multipliers[] = {
-        0,        1,         2,          3,          999,        1776,       999999, (1u << 22) - 1,
-        1u << 22, 999999999, 1000000000, 1000000001, 2147483647, 2147483648u};
+        0,       1,       2,         3,          999,        1776,       999999,     2097151,
+        2097152, 2097153, 999999999, 1000000000, 1000000001, 2147483647, 2147483648u};
     const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
     for (int round = 0; round < 3000; ++round) {
         const int length = 1 + static_cast<int>(random() % 70);  // vector bodies and tails
@@ -109,9 +110,10 @@ std::uint64_t inverse_mod_radix(std::uint64_t k) {
 // double precision would be off first: a = -k^-1 and a = k^-1 mod 10^9 (products one below
 // and one above a multiple), and floor(m * 10^9 / k) and the word after it, for several m.
 TEST(DecimalWordKernels, ProductsNextToMultiplesOfTheRadix) {
-    const std::uint64_t multipliers[] = {3,         7,         1777,    999999,  (1u << 21) + 1,
-                                         4194301,   4194303,   4194302, 2097152, 1u << 22,
-                                         999999999, 2147483647};
+    // The largest multipliers of the vector forms (below 2^21) and the first ones past them.
+    const std::uint64_t multipliers[] = {3,       7,       1777,      999999,    2097147,
+                                         2097149, 2097151, 2097150,   2097152,   2097153,
+                                         4194301, 4194303, 999999999, 2147483647};
     const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
     for (std::uint64_t k : multipliers) {
         std::vector<std::uint32_t> a;
