@@ -1,6 +1,8 @@
 #include "context.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "storage.hpp"
@@ -28,19 +30,38 @@ std::int64_t number_block_size(std::int64_t capacity) {
     return (bytes + align - 1) / align * align;
 }
 
-// Carves the scratch numbers from the scratch block (see scratch_first_slot).
+enum class Fill { zeros, none };
+
+// A block of count * size bytes, zero-filled or left as the C library hands it over; none
+// when error_code is set, or when memory runs out, which raises error 8 (without a context,
+// none and no error).
+void* allocate(std::int32_t count, std::int32_t size, Fill fill) {
+    const NumberContext* ctx = current;
+    if (ctx != nullptr && ctx->error_code != 0) return nullptr;
+    void* block = nullptr;
+    if (count >= 0 && size >= 0) {
+        const auto n = static_cast<std::size_t>(count);
+        const auto bytes = static_cast<std::size_t>(size);
+        if (fill == Fill::zeros) {
+            block = storage_allocate_zeroed(n, bytes);
+        } else if (bytes == 0 || n <= SIZE_MAX / bytes) {
+            block = storage_allocate(n * bytes);
+        }
+    }
+    if (block == nullptr && ctx != nullptr) report_error(error_out_of_space);
+    return block;
+}
+
+// Sets the handles of the scratch numbers to the starts of their first slots (see
+// scratch_first_slot), by address alone: the block is not written until a number is used.
 void carve_scratch_numbers(NumberContext* ctx) {
     auto* block = static_cast<unsigned char*>(ctx->scratch_block);
     for (int i = 0; i < scratch_count; ++i) {
-        auto* number = reinterpret_cast<BigNumBlock*>(
+        ctx->scratch[i] = reinterpret_cast<BigNumBlock*>(
             block + static_cast<std::size_t>(scratch_first_slot[i]) *
                         static_cast<std::size_t>(ctx->bytes_per_number));
-        number->header = 0;
-        number->room = static_cast<std::uint32_t>(
-            (is_double_length_scratch(i) ? 2 : 1) * ctx->capacity_words);
-        number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
-        ctx->scratch[i] = number;
     }
+    ctx->scratch_prepared = 0;
 }
 
 // A new zeroed record, made current, with mirsys entered under the program on its trace.
@@ -100,7 +121,7 @@ void set_starting_state(NumberContext* ctx) {
 void make_scratch_numbers(std::int64_t capacity, NumberContext* ctx) {
     ctx->capacity_words = static_cast<std::int32_t>(capacity);
     ctx->bytes_per_number = static_cast<std::int32_t>(number_block_size(capacity));
-    ctx->scratch_block = kit_alloc(scratch_slot_count, ctx->bytes_per_number);
+    ctx->scratch_block = allocate(scratch_slot_count, ctx->bytes_per_number, Fill::none);
     if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
 }
 
@@ -136,15 +157,18 @@ void set_digit_base(std::uint32_t base) {
 }
 
 void* kit_alloc(std::int32_t count, std::int32_t size) {
-    const NumberContext* ctx = current;
-    if (ctx != nullptr && ctx->error_code != 0) return nullptr;
-    void* block = nullptr;
-    if (count >= 0 && size >= 0) {
-        block = storage_allocate_zeroed(static_cast<std::size_t>(count),
-                                        static_cast<std::size_t>(size));
-    }
-    if (block == nullptr && ctx != nullptr) report_error(error_out_of_space);
-    return block;
+    return allocate(count, size, Fill::zeros);
+}
+
+void prepare_scratch_number(NumberContext* ctx, int i) {
+    BigNum number = ctx->scratch[i];
+    const int slots = scratch_first_slot[i + 1] - scratch_first_slot[i];
+    std::memset(number, 0,
+                static_cast<std::size_t>(slots) * static_cast<std::size_t>(ctx->bytes_per_number));
+    number->header = 0;
+    number->room = static_cast<std::uint32_t>(slots * ctx->capacity_words);
+    number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
+    ctx->scratch_prepared |= std::uint32_t{1} << i;
 }
 
 void kit_free(void* block) {

@@ -17,10 +17,17 @@ struct Modulus;  // a modulus in GMP's form, defined by the bridge
 
 inline constexpr int trace_slots = 24;
 
-// The scratch numbers: 19 working numbers carved from one zeroed block of 23 slots of one
-// number's size each. scratch_first_slot[i] is the first slot of number i; a number that
-// spans two slots is double length, with room for 2 * capacity_words words (its recorded
-// room; the slots hold a few words more).
+// The scratch numbers: 19 working numbers carved from one block of 23 slots of one number's
+// size each. scratch_first_slot[i] is the first slot of number i; a number that spans two
+// slots is double length, with room for 2 * capacity_words words (its recorded room; the
+// slots hold a few words more).
+//
+// The block is allocated unfilled, and a number's slots are written only when the number is
+// first used: scratch_number (below) prepares it then (its slots zeroed, its header, room and
+// magnitude pointer written) and marks it in scratch_prepared. Most flows use a few scratch
+// numbers or none, so the rest of the block is never written, nor its pages touched. Every
+// prepared scratch number follows the representation rule (number.hpp); an unprepared one is
+// reachable through no path but scratch_number, which prepares it first.
 inline constexpr int scratch_count = 19;
 inline constexpr int scratch_slot_count = 23;
 inline constexpr int scratch_first_slot[scratch_count + 1] = {
@@ -31,10 +38,10 @@ constexpr bool is_double_length_scratch(int i) {
 }
 
 // The role of each scratch number in use (the others are part of the layout only). Every use
-// claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero and leaves
-// it at zero on release, so every scratch number is zero between calls. Two roles share a
-// number only where no call has both in use at once; builds with assertions check that at
-// every claim.
+// claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero (prepared
+// on its first claim) and leaves it at zero on release, so every prepared scratch number is
+// zero between calls. Two roles share a number only where no call has both in use at once;
+// builds with assertions check that at every claim.
 inline constexpr int scratch_denominator = 0;  // instr: a fraction's denominator
 inline constexpr int scratch_quotient = 1;     // trial_division: x div p
 inline constexpr int scratch_io_text = 5;      // cinstr: the text parsed in io_base
@@ -47,7 +54,7 @@ inline constexpr int scratch_x_minus_1 = 9;    // isprime: x - 1
 inline constexpr int scratch_odd_part = 10;    // isprime: d, odd, with x - 1 = 2^s * d
 inline constexpr int scratch_witness = 11;     // isprime: the round's power of its base
 
-static_assert(scratch_count <= 32);  // a claim is one bit of a 32-bit word
+static_assert(scratch_count <= 32);  // a claim, or a preparation, is one bit of a 32-bit word
 static_assert(is_double_length_scratch(scratch_denominator) &&
               is_double_length_scratch(scratch_io_text) &&
               is_double_length_scratch(scratch_parsed) &&
@@ -65,7 +72,9 @@ struct NumberContext {
     std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
     bool overflow_check;              // results beyond capacity_words raise error 3
     bool active;                      // the context is completely built
-    BigNum scratch[scratch_count];    // working numbers carved from scratch_block
+    // Working numbers in scratch_block: each handle is the start of the number's first slot,
+    // whose contents mean nothing until it is prepared. Read them with scratch_number only.
+    BigNum scratch[scratch_count];
     char* io_buffer;                  // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
     bool errors_as_codes;     // record errors in error_code instead of reporting them
@@ -79,7 +88,9 @@ struct NumberContext {
     std::int32_t* small_primes;
     std::int32_t small_prime_count;  // entries of small_primes before its 0
     std::int32_t bytes_per_number;  // size of one number's storage block
-    void* scratch_block;            // 23 zeroed slots of bytes_per_number
+    void* scratch_block;            // 23 slots of bytes_per_number, written as they are used
+    // Bit i set once scratch[i] is prepared (see scratch_number); never cleared.
+    std::uint32_t scratch_prepared;
     // Bit i set while scratch[i] is claimed (scratch.hpp). Only builds with assertions keep
     // it up to date, but every build has it: the record has one layout whatever NDEBUG says,
     // so files built with and without assertions agree on where every field is.
@@ -107,6 +118,20 @@ inline NumberContext* current_context() {
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
 // context, nothing else. Untraced; raises no error but error 18 when there is no context.
 void set_digit_base(std::uint32_t base);
+
+// Prepares scratch[i] of ctx: zeroes its slots and writes its header (0), its room and its
+// magnitude pointer, and marks it prepared. Called by scratch_number only.
+void prepare_scratch_number(NumberContext* ctx, int i);
+
+// Scratch number i of ctx (0 <= i < scratch_count), prepared on its first use: zero over all
+// of its slots then, and as its last use left it after. The one way to reach a scratch
+// number; it costs one test of a bit once the number is prepared.
+inline BigNum scratch_number(NumberContext* ctx, int i) {
+    if ((ctx->scratch_prepared & (std::uint32_t{1} << i)) == 0) [[unlikely]] {
+        prepare_scratch_number(ctx, i);
+    }
+    return ctx->scratch[i];
+}
 
 // kit_alloc(count, size): a zero-filled block of count * size bytes, or none. With error_code
 // set, none; out of memory: error 8 (without a context, none and no error).

@@ -9,8 +9,8 @@ namespace bignum {
 
 namespace {
 
-// True when the header of scratch number `role` and every word of its room, up to the end of
-// its slots, are zero.
+// True when the header of scratch number `role` (prepared) and every word of its room, up to
+// the end of its slots, are zero.
 bool scratch_is_zero(const NumberContext* ctx, int role) {
     const BigNumBlock* number = ctx->scratch[role];
     if (number->header != 0) return false;
@@ -31,6 +31,7 @@ std::uint32_t claim_bit(int role) {
 
 void record_scratch_claim(NumberContext* ctx, int role) {
     assert(role >= 0 && role < scratch_count);
+    assert((ctx->scratch_prepared & claim_bit(role)) != 0 && "scratch number claimed unprepared");
     assert((ctx->scratch_claims & claim_bit(role)) == 0 && "scratch number claimed twice");
     assert(scratch_is_zero(ctx, role) && "scratch number claimed with a word left in it");
     ctx->scratch_claims |= claim_bit(role);

@@ -2,16 +2,19 @@
 //
 // The scratch numbers are shared by the kit's routines, and two of them carry two roles each
 // (see the roles in context.hpp). A routine claims the number of a role for as long as it
-// uses it: the claim hands the number over at zero, and the release, on every way out of the
-// routine, clears the words the use left in it (those in use by its header, and those the
-// user wrote straight into the magnitude and noted with wrote_words).
+// uses it: the claim hands the number over at zero (preparing it if this is its first use in
+// the context, see scratch_number in context.hpp: one test of a bit otherwise), and the
+// release, on every way out of the routine, clears the words the use left in it (those in use
+// by its header, and those the user wrote straight into the magnitude and noted with
+// wrote_words).
 //
 // Builds with assertions (NDEBUG off) record the claims in the context and check each one:
 // a number that is claimed already, or that has its header or any word of its room not zero,
 // fails an assertion at once. So a role used while another role holds the same number, or a
 // word left behind by a use, stops the run at the claim that meets it. Builds without
-// assertions keep no record: a claim costs the clearing of the words its use wrote, no more.
-// The record's field and the class's members are the same in both kinds of build.
+// assertions keep no record of claims: once its number is prepared, a claim costs one test of
+// a bit and the clearing of the words its use wrote, no more. The record's field and the
+// class's members are the same in both kinds of build.
 #pragma once
 
 #include <algorithm>
@@ -32,7 +35,7 @@ class ScratchClaim {
   public:
     // Claims the scratch number of `role` (a scratch_... constant) in `ctx`.
     ScratchClaim(NumberContext* ctx, int role)
-        : number_(ctx->scratch[role]), ctx_(ctx), role_(role) {
+        : number_(scratch_number(ctx, role)), ctx_(ctx), role_(role) {
 #ifndef NDEBUG
         record_scratch_claim(ctx_, role_);
 #endif

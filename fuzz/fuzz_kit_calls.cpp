@@ -315,8 +315,11 @@ void check_context(NumberContext* expected_context, std::uint32_t digit_base) {
     check(c->overflow_check, "overflow_check is off after a call");
     check(c->digit_base == digit_base, "the digit base is not the context's after a call");
     check(c->errors_as_codes, "errors_as_codes is off after a call");
+    // A number not prepared yet is zero by construction: its first use prepares it. Leaving
+    // it so keeps the calls' own first uses in play.
     for (int i = 0; i < scratch_count; ++i) {
-        check(c->scratch[i]->header == 0, "a scratch number is not zero after a call");
+        if ((c->scratch_prepared & (std::uint32_t{1} << i)) == 0) continue;
+        check(scratch_number(c, i)->header == 0, "a scratch number is not zero after a call");
     }
 }
 

@@ -39,8 +39,9 @@ namespace {
          offsetof(NumberContext, io_base), offsetof(NumberContext, trace_printing),
          offsetof(NumberContext, small_primes), offsetof(NumberContext, small_prime_count),
          offsetof(NumberContext, bytes_per_number), offsetof(NumberContext, scratch_block),
-         offsetof(NumberContext, scratch_claims), offsetof(NumberContext, modulus),
-         offsetof(NumberContext, converted_modulus), offsetof(NumberContext, previous)},
+         offsetof(NumberContext, scratch_prepared), offsetof(NumberContext, scratch_claims),
+         offsetof(NumberContext, modulus), offsetof(NumberContext, converted_modulus),
+         offsetof(NumberContext, previous)},
         {sizeof(BigNumBlock), offsetof(BigNumBlock, header), offsetof(BigNumBlock, room),
          offsetof(BigNumBlock, magnitude)},
         sizeof(bignum::ScratchClaim)};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "bignum/arith.hpp"
@@ -78,18 +80,19 @@ TEST(Mirsys, DerivesWordFormatAndCapacity) {
         EXPECT_EQ(ctx->small_primes, nullptr);
         EXPECT_GE(ctx->bytes_per_number,
                   static_cast<int>(sizeof(BigNumBlock)) + 4 * c.capacity_words);
-        // Every scratch number starts at zero; the double-length ones have room for twice
-        // the capacity.
-        for (BigNum s : ctx->scratch) EXPECT_EQ(s->header, 0u);
+        // No scratch number is prepared at creation. Each one starts at zero at its first
+        // use; the double-length ones have room for twice the capacity.
+        EXPECT_EQ(ctx->scratch_prepared, 0u);
+        for (int i = 0; i < scratch_count; ++i) EXPECT_EQ(scratch_number(ctx, i)->header, 0u);
         const auto room = [&](int i) {
             return static_cast<std::uint8_t*>(ctx->scratch_block) +
                    scratch_slot_count * std::size_t(ctx->bytes_per_number) -
-                   reinterpret_cast<std::uint8_t*>(ctx->scratch[i]->magnitude);
+                   reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i)->magnitude);
         };
         EXPECT_EQ(room(18), ctx->bytes_per_number - static_cast<int>(sizeof(BigNumBlock)));
         for (int i : {0, 5, 6, 7}) {
-            EXPECT_GT(reinterpret_cast<std::uint8_t*>(ctx->scratch[i + 1]) -
-                          reinterpret_cast<std::uint8_t*>(ctx->scratch[i]->magnitude),
+            EXPECT_GT(reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i + 1)) -
+                          reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i)->magnitude),
                       8 * c.capacity_words);
         }
     }
@@ -245,6 +248,42 @@ TEST(NoContext, UntracedRoutinesReportError18) {
                                       "MPKIT not initialised - no call to mirsys()\n");
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.exit_status, 0);
+    }
+}
+
+// mirsys leaves the scratch block as the C library hands it over. A scratch number's first use
+// writes its own slots only, all of them: here over a block filled with a pattern, each number
+// comes out zero over its slots, with its header, room and magnitude in place, while the slots
+// before it (not prepared yet) keep the pattern; a later use finds it as it was left.
+TEST(ScratchNumbers, PreparedOnFirstUseAndOnlyThen) {
+    for (const std::int32_t digits : {20, 400, 5000}) {
+        SCOPED_TRACE(::testing::Message() << digits << " digits");
+        NumberContext* ctx = mirsys(digits, 10);
+        const auto bytes = static_cast<std::size_t>(ctx->bytes_per_number);
+        auto* block = static_cast<std::uint8_t*>(ctx->scratch_block);
+        std::fill_n(block, scratch_slot_count * bytes, std::uint8_t{0xA5});
+        for (int i = scratch_count - 1; i >= 0; --i) {
+            SCOPED_TRACE(::testing::Message() << "scratch " << i);
+            const int slots = scratch_first_slot[i + 1] - scratch_first_slot[i];
+            BigNum s = scratch_number(ctx, i);
+            std::uint8_t* start = block + static_cast<std::size_t>(scratch_first_slot[i]) * bytes;
+            std::uint8_t* end = start + static_cast<std::size_t>(slots) * bytes;
+            ASSERT_EQ(reinterpret_cast<std::uint8_t*>(s), start);
+            EXPECT_EQ(s->header, 0u);
+            EXPECT_EQ(s->room, static_cast<std::uint32_t>(slots * ctx->capacity_words));
+            EXPECT_EQ(s->magnitude, reinterpret_cast<std::uint32_t*>(s + 1));
+            EXPECT_TRUE(std::all_of(s->magnitude, reinterpret_cast<std::uint32_t*>(end),
+                                    [](std::uint32_t w) { return w == 0; }));
+            EXPECT_TRUE(std::all_of(block, start, [](std::uint8_t b) { return b == 0xA5; }));
+            const std::uint32_t all = (std::uint32_t{1} << scratch_count) - 1;
+            EXPECT_EQ(ctx->scratch_prepared, all & (~std::uint32_t{0} << i));  // i and above
+            s->magnitude[0] = 7;
+            set_header(s, 1, 0, false);
+            EXPECT_EQ(scratch_number(ctx, i), s);
+            EXPECT_EQ(s->header, 1u);
+            EXPECT_EQ(s->magnitude[0], 7u);
+            set_to_zero(s);
+        }
     }
 }
 

@@ -218,8 +218,9 @@ TEST_F(ArithmeticTest, ResultMayShareStorageWithAnOperand) {
             EXPECT_EQ(written(x3), written(q));
             EXPECT_TRUE(storage_past_words_is_zero(x3, ctx->capacity_words));
             // The dropped remainder leaves no word behind in the scratch number it went to.
-            for (BigNum s : ctx->scratch)
-                EXPECT_TRUE(storage_past_words_is_zero(s, ctx->capacity_words));
+            for (int i = 0; i < scratch_count; ++i)
+                EXPECT_TRUE(
+                    storage_past_words_is_zero(scratch_number(ctx, i), ctx->capacity_words));
         }
     }
 }

@@ -197,9 +197,8 @@ TEST(Refusals, LeaveEveryNumberAsItWas) {
             EXPECT_TRUE(states_of(n, ctx->capacity_words) == before);
             for (int i = 0; i < scratch_count; ++i) {
                 const int room = (is_double_length_scratch(i) ? 2 : 1) * ctx->capacity_words;
-                EXPECT_TRUE(is_zero(ctx->scratch[i]) &&
-                            storage_past_words_is_zero(ctx->scratch[i], room))
-                    << "scratch " << i;
+                const BigNumBlock* s = scratch_number(ctx, i);
+                EXPECT_TRUE(is_zero(s) && storage_past_words_is_zero(s, room)) << "scratch " << i;
             }
         }
     }

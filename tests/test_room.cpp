@@ -249,7 +249,7 @@ TEST(Room, IsTheCapacityTheNumberWasMadeUnder) {
     EXPECT_EQ(y->room, 45u);
     for (NumberContext* c : {small, ctx}) {
         for (int i = 0; i < scratch_count; ++i) {
-            EXPECT_EQ(c->scratch[i]->room,
+            EXPECT_EQ(scratch_number(c, i)->room,
                       static_cast<std::uint32_t>((is_double_length_scratch(i) ? 2 : 1) *
                                                  c->capacity_words))
                 << "scratch " << i;

@@ -3,6 +3,8 @@
 // type, so the checks run under the README's test command too.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -33,15 +35,15 @@ NumberContext* decimal_context() {
 }
 
 // True when no scratch number is claimed and every one is zero over all of its room.
-::testing::AssertionResult scratch_is_free_and_zero(const NumberContext* ctx) {
+::testing::AssertionResult scratch_is_free_and_zero(NumberContext* ctx) {
     if (ctx->scratch_claims != 0) {
         return ::testing::AssertionFailure() << "claims left: " << ctx->scratch_claims;
     }
     for (int i = 0; i < scratch_count; ++i) {
         const int room =
             is_double_length_scratch(i) ? 2 * ctx->capacity_words : ctx->capacity_words;
-        if (!is_zero(ctx->scratch[i]) ||
-            !testing_support::storage_past_words_is_zero(ctx->scratch[i], room)) {
+        const BigNumBlock* number = scratch_number(ctx, i);
+        if (!is_zero(number) || !testing_support::storage_past_words_is_zero(number, room)) {
             return ::testing::AssertionFailure() << "scratch " << i << " not zero";
         }
     }
@@ -97,13 +99,18 @@ const Use uses[] = {
 };
 
 // Each use alone: it runs, and leaves every scratch number unclaimed and zero (the claims of
-// its roles do not overlap one another).
+// its roles do not overlap one another). The scratch block is first filled with a pattern, as
+// memory the C library hands over may be: a claim that met a number not prepared would fail
+// its assertion that the number is zero.
 TEST(ScratchClaims, EachUseLeavesEveryScratchNumberFreeAndZero) {
     for (const Use& use : uses) {
         SCOPED_TRACE(use.name);
         NumberContext* ctx = decimal_context();
+        std::memset(ctx->scratch_block, 0xA5,
+                    scratch_slot_count * static_cast<std::size_t>(ctx->bytes_per_number));
         use.prepare()();
         EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_NE(ctx->scratch_prepared, 0u);
         EXPECT_TRUE(scratch_is_free_and_zero(ctx));
     }
 }
@@ -194,7 +201,7 @@ TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
             {
                 NumberContext* ctx = decimal_context();
                 const std::function<void()> call = uses[c.use].prepare();
-                BigNum number = ctx->scratch[c.role];
+                BigNum number = scratch_number(ctx, c.role);
                 if (c.word < 0) {
                     number->header = 1;
                 } else {

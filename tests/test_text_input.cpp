@@ -489,7 +489,7 @@ TEST(Cbase, RebuildsANumberInAnotherWordBase) {
     NumberContext* ctx = mirsys(400, 10);
     ctx->errors_as_codes = true;
     BigNum x = mirvar(0);
-    BigNumBlock* source = ctx->scratch[1];
+    BigNumBlock* source = scratch_number(ctx, 1);
     // 2^40 + 5 in words of 2^32: 5 and 256.
     source->magnitude[0] = 5;
     source->magnitude[1] = 256;
@@ -556,9 +556,9 @@ TEST(Cbase, RefusesAValueBeyondTheCapacity) {
     EXPECT_EQ(ctx->error_code, error_overflow);
     ctx->error_code = 0;
     EXPECT_EQ(written(destination), "-77");
-    EXPECT_TRUE(is_zero(ctx->scratch[scratch_converted]));
-    EXPECT_TRUE(testing_support::storage_past_words_is_zero(ctx->scratch[scratch_converted],
-                                                            2 * ctx->capacity_words));
+    const BigNumBlock* converted = scratch_number(ctx, scratch_converted);
+    EXPECT_TRUE(is_zero(converted));
+    EXPECT_TRUE(testing_support::storage_past_words_is_zero(converted, 2 * ctx->capacity_words));
 }
 
 }  // namespace
