@@ -9,8 +9,9 @@
 namespace bignum {
 
 // subdiv(x, n, z): truncating division by a machine integer: z = trunc(x / n), returning the
-// remainder x - n * z, which has the sign of x. Refuses a fraction x (12) and n = 0 (2).
-// z may be x. Linear.
+// remainder x - n * z, which has the sign of x. Refuses a fraction x (12), n = 0 (2) and a
+// quotient longer than capacity_words or z's room (3, possible only for an x made under a
+// larger context). z may be x. Linear.
 std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z);
 
 // compare(x, y): -1, 0 or 1 as the integer x is below, equal to or above y.

@@ -40,7 +40,7 @@ int convert_words(const std::uint32_t* words, int length, std::uint64_t source_r
 void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum destination) {
     const NumberContext* ctx = context_for(Routine::cbase);
     if (source_word_base == ctx->word_base) {
-        copy(source, destination);
+        if (!copy(source, destination)) return;  // error 3: longer than destination's room
         assert(is_normalized(destination));
         return;
     }
@@ -48,7 +48,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     if (!call) return;
     const std::uint64_t source_radix =
         source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
-    const int room = ctx->capacity_words;
+    const int room = room_limit(destination, ctx->capacity_words);
     ScratchClaim converted(current_context(), scratch_converted);
     std::uint32_t* out = converted.words();  // room for both parts
     const int numerator_words = numerator_length(source);

@@ -36,6 +36,8 @@ void carve_scratch_numbers(NumberContext* ctx) {
             block + static_cast<std::size_t>(scratch_first_slot[i]) *
                         static_cast<std::size_t>(ctx->bytes_per_number));
         number->header = 0;
+        number->room = static_cast<std::uint32_t>(
+            (is_double_length_scratch(i) ? 2 : 1) * ctx->capacity_words);
         number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
         ctx->scratch[i] = number;
     }
@@ -85,6 +87,7 @@ void set_starting_state(NumberContext* ctx) {
     ctx->primality_rounds = default_primality_rounds;
     ctx->trace_printing = false;
     ctx->small_primes = nullptr;
+    ctx->small_prime_count = 0;
     ctx->modulus = nullptr;
     ctx->converted_modulus = nullptr;
     ctx->io_buffer_size = io_buffer_default_size;
@@ -104,7 +107,7 @@ void make_scratch_numbers(std::int64_t capacity, NumberContext* ctx) {
 }  // namespace
 
 void set_digit_base(std::uint32_t base) {
-    NumberContext* ctx = current;
+    NumberContext* ctx = require_context();
     switch (base) {
         case 2:
         case 4:

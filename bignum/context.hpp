@@ -19,7 +19,8 @@ inline constexpr int trace_slots = 24;
 
 // The scratch numbers: 19 working numbers carved from one zeroed block of 23 slots of one
 // number's size each. scratch_first_slot[i] is the first slot of number i; a number that
-// spans two slots is double length, with room for 2 * capacity_words words.
+// spans two slots is double length, with room for 2 * capacity_words words (its recorded
+// room; the slots hold a few words more).
 inline constexpr int scratch_count = 19;
 inline constexpr int scratch_slot_count = 23;
 inline constexpr int scratch_first_slot[scratch_count + 1] = {
@@ -72,14 +73,17 @@ struct NumberContext {
     std::int32_t primality_rounds;
     std::uint32_t io_base;          // base of the converting text routines
     bool trace_printing;            // every routine entry writes a trace line
-    std::int32_t* small_primes;     // zero-terminated, built on first use by trial division
+    // The primes of the last gprime, ascending, then a 0: none until trial division or a
+    // caller builds it. Trial division rebuilds it with gprime(1000) unless it holds exactly
+    // the 168 primes below 1000, so a caller's table never changes a verdict.
+    std::int32_t* small_primes;
+    std::int32_t small_prime_count;  // entries of small_primes before its 0
     std::int32_t bytes_per_number;  // size of one number's storage block
     void* scratch_block;            // 23 zeroed slots of bytes_per_number
-#ifndef NDEBUG
-    // Bit i set while scratch[i] is claimed (scratch.hpp); kept in builds with assertions
-    // only, so the record's layout differs between the two kinds of build.
+    // Bit i set while scratch[i] is claimed (scratch.hpp). Only builds with assertions keep
+    // it up to date, but every build has it: the record has one layout whatever NDEBUG says,
+    // so files built with and without assertions agree on where every field is.
     std::uint32_t scratch_claims;
-#endif
 
     // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
     // same value in GMP's form, converted once per modulus.
@@ -101,7 +105,7 @@ inline NumberContext* current_context() {
 }
 
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
-// context, nothing else. Untraced; raises no error.
+// context, nothing else. Untraced; raises no error but error 18 when there is no context.
 void set_digit_base(std::uint32_t base);
 
 // kit_alloc(count, size): a zero-filled block of count * size bytes, or none. With error_code

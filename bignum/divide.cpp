@@ -24,26 +24,39 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
         report_error(error_division_by_zero);
         return;
     }
-    // y != 0: |quotient| <= |x| and |remainder| < |y|, so neither outgrows its operand.
+    // y != 0: |quotient| <= |x| and |remainder| < |y|, so neither outgrows its operand. Each
+    // must fit the number it goes into, and the capacity: only operands made under a larger
+    // context can fail that, and then nothing is written.
+    const NumberContext* ctx = current_context();
     const int lx = numerator_length(x);
     const int ly = numerator_length(y);
     const bool x_negative = is_negative(x);
     const bool quotient_negative = x_negative != is_negative(y);
     const int old_x_words = lx;
     const int old_z_words = words_in_use(z);
+    const int quotient_room = room_limit(z, ctx->capacity_words);
     int quotient_length = 0;
     int remainder_length = 0;
     if (z == x) {
         // The remainder is dropped: it goes to a double-length scratch number, cleared when
         // the claim is released.
         ScratchClaim remainder(current_context(), scratch_remainder);
-        kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
-                                  &quotient_length, remainder.words(), &remainder_length);
+        if (!kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
+                                       quotient_room, &quotient_length, remainder.words(),
+                                       static_cast<int>(remainder.number()->room),
+                                       &remainder_length)) {
+            report_error(error_overflow);
+            return;
+        }
         remainder.wrote_words(remainder_length);
         set_integer_result(z, quotient_length, old_x_words, quotient_negative);
     } else {
-        kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
-                                  &quotient_length, x->magnitude, &remainder_length);
+        if (!kernel::divide_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude,
+                                       quotient_room, &quotient_length, x->magnitude,
+                                       room_limit(x, ctx->capacity_words), &remainder_length)) {
+            report_error(error_overflow);
+            return;
+        }
         set_integer_result(x, remainder_length, old_x_words, x_negative);
         set_integer_result(z, quotient_length, old_z_words, quotient_negative);
     }

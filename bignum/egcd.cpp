@@ -10,8 +10,13 @@ namespace bignum {
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     TracedCall call(Routine::egcd);
     if (!call) return 0;
+    const int limit = room_limit(z, current_context()->capacity_words);
     if (is_zero(y)) {
         // gcd(x, 0) = |x|, a fraction included: no division takes place.
+        if (words_in_use(x) > limit) {
+            report_error(error_overflow);
+            return 0;
+        }
         copy(x, z);
         z->header &= ~sign_bit;
         return words_in_use(z);
@@ -23,8 +28,14 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         return 0;
     }
     const int old_words = words_in_use(z);
+    // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
+    // larger context can make it longer than the limit.
     const int length = kernel::gcd_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
-                                              numerator_length(y), z->magnitude);
+                                              numerator_length(y), z->magnitude, limit);
+    if (length < 0) {
+        report_error(error_overflow);
+        return 0;
+    }
     set_integer_result(z, length, old_words, false);
     assert(is_normalized(z));
     return length;

@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "context.hpp"
@@ -70,7 +71,7 @@ class Integer {
 };
 
 std::uint64_t current_radix() {
-    return word_radix(current_context());
+    return word_radix(require_context());
 }
 
 bool is_whole_word_radix(std::uint64_t radix) {
@@ -138,28 +139,72 @@ int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
     return high_length > 0 ? half + high_length : low_length;
 }
 
-// out = operation(a, b) for an operation of GMP's shape (result, left, right).
+// Whether |value| has at most `room` words of `radix`: value < radix^room.
+bool fits_in_words(mpz_srcptr value, int room, std::uint64_t radix) {
+    if (mpz_sgn(value) == 0) return true;
+    if (room <= 0) return false;
+    if (is_whole_word_radix(radix)) {
+        return mpz_sizeinbase(value, 2) <= 32 * static_cast<std::size_t>(room);
+    }
+    Integer power;
+    mpz_ui_pow_ui(power.get(), static_cast<unsigned long>(radix), static_cast<unsigned long>(room));
+    return mpz_cmpabs(value, power.get()) < 0;
+}
+
+// log2(radix) for a radix that is not a power of two, kept for the last radix asked about.
+double log2_of(std::uint64_t radix) {
+    static std::uint64_t last_radix = 0;
+    static double last_log2 = 0;
+    if (radix != last_radix) {
+        last_log2 = std::log2(static_cast<double>(radix));
+        last_radix = radix;
+    }
+    return last_log2;
+}
+
+// A bound from above on the words |value| takes in `radix`: |value| < 2^bits <= radix^w for
+// every w >= bits / log2(radix). The 1e-9 covers the rounding of the quotient (below 1e-13
+// for the few thousand bits a number has).
+int most_words(mpz_srcptr value, std::uint64_t radix) {
+    if (mpz_sgn(value) == 0) return 0;
+    const std::size_t bits = mpz_sizeinbase(value, 2);
+    if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
+    return static_cast<int>(static_cast<double>(bits) / log2_of(radix) + 1e-9) + 1;
+}
+
+// store, into `room` words: -1, nothing written, when |value| needs more. Only a value whose
+// bound passes the room costs an exact test. The room is tested whatever the operands' word
+// counts promise: words made under another word base (any 32-bit value) stand for values
+// longer than their counts in the current one.
+int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t radix) {
+    if (most_words(value, radix) > room && !fits_in_words(value, room, radix)) return -1;
+    return store(value, words, radix);
+}
+
+// out = operation(a, b) for an operation of GMP's shape (result, left, right), into `room`
+// words: -1, out untouched, when it needs more.
 template <typename Operation>
 int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-          std::uint32_t* out) {
+          std::uint32_t* out, int room) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     operation(x.get(), x.get(), y.get());
-    return store(x.get(), out, radix);
+    return store_within(x.get(), out, room, radix);
 }
 
 }  // namespace
 
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out) {
-    return apply(mpz_mul, a, la, b, lb, out);
+                        std::uint32_t* out, int room) {
+    return apply(mpz_mul, a, la, b, lb, out, room);
 }
 
-void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                       std::uint32_t* q, int* lq, std::uint32_t* r, int* lr) {
+bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                       std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
+                       int* lr) {
     const std::uint64_t radix = current_radix();
     Integer x;
     Integer y;
@@ -167,13 +212,19 @@ void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
+    if ((most_words(x.get(), radix) > q_room && !fits_in_words(x.get(), q_room, radix)) ||
+        (most_words(remainder.get(), radix) > r_room &&
+         !fits_in_words(remainder.get(), r_room, radix))) {
+        return false;
+    }
     *lr = store(remainder.get(), r, radix);
     *lq = store(x.get(), q, radix);
+    return true;
 }
 
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint32_t* out) {
-    return apply(mpz_gcd, a, la, b, lb, out);
+                   std::uint32_t* out, int room) {
+    return apply(mpz_gcd, a, la, b, lb, out, room);
 }
 
 int bit_length(const std::uint32_t* a, int la) {
@@ -187,7 +238,7 @@ Modulus* make_modulus() {
     use_kit_storage();
     void* block = kit_alloc(1, sizeof(Modulus));
     if (block == nullptr) return nullptr;
-    auto* modulus = new (block) Modulus;
+    auto* modulus = new (block) Modulus{};
     mpz_init(modulus->value);
     return modulus;
 }
@@ -197,24 +248,24 @@ void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
 }
 
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
-              std::uint32_t* out) {
+              std::uint32_t* out, int room) {
     const std::uint64_t radix = current_radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e, le, radix);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store(power.get(), out, radix);
+    return store_within(power.get(), out, room, radix);
 }
 
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
-                 std::uint32_t* out) {
+                 std::uint32_t* out, int room) {
     return apply(
         [m](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
             mpz_mod(result, result, m->value);
         },
-        a, la, b, lb, out);
+        a, la, b, lb, out, room);
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

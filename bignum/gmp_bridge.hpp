@@ -1,4 +1,5 @@
-// Kernels on magnitudes, computed by GMP. The only door to GMP: no other file includes
+// Kernels on magnitudes, computed by GMP. With no context, error 18 (the word radix is the
+// current context's). The only door to GMP: no other file includes
 // <gmp.h>, and nothing above the kit sees it.
 //
 // A magnitude is `length` words of the current context's word radix (2^32 when word_base is
@@ -16,17 +17,23 @@
 
 namespace bignum::kernel {
 
-// out = a * b; out has room for la + lb words. Returns the product's length.
+// Every kernel that writes words writes at most the `room` it is given: a result that needs
+// more is not written, and the kernel says so (-1, or false). Callers check the kit's bounds
+// first, so that this happens only for operands made under another context.
+
+// out = a * b, into `room` words. Returns the product's length, or -1.
 int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out);
+                        std::uint32_t* out, int room);
 
-// q = a div b and r = a mod b, for b != 0; q has room for la words, r for lb words.
-void divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                       std::uint32_t* q, int* lq, std::uint32_t* r, int* lr);
+// q = a div b and r = a mod b, for b != 0, when q has at most q_room words and r at most
+// r_room (true); otherwise false and nothing written.
+bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                       std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
+                       int* lr);
 
-// out = gcd(a, b), gcd(a, 0) = a; out has room for max(la, lb) words. Returns its length.
+// out = gcd(a, b), gcd(a, 0) = a, into `room` words. Returns its length, or -1.
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint32_t* out);
+                   std::uint32_t* out, int room);
 
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(const std::uint32_t* a, int la);
@@ -43,13 +50,13 @@ Modulus* make_modulus();
 // set_modulus(m, lm, modulus): modulus = m, for m > 1. Cost: one conversion of m.
 void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus);
 
-// out = base ^ e mod m, for the modulus m; out has room for m's words. Returns its length.
+// out = base ^ e mod m, for the modulus m, into `room` words. Returns its length, or -1.
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
-              std::uint32_t* out);
+              std::uint32_t* out, int room);
 
-// out = a * b mod m, for the modulus m and a, b below it. Returns out's length.
+// out = a * b mod m, for the modulus m, into `room` words. Returns its length, or -1.
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
-                 std::uint32_t* out);
+                 std::uint32_t* out, int room);
 
 // Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out);

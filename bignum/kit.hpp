@@ -5,8 +5,9 @@
 // of bignum/, for the kit's own files and its tests.
 //
 // Exactly one context is current for the whole process: mirsys builds a new one and makes it
-// current, and every routine below works under it. A number keeps the room of the context
-// that was current when mirvar made it. No routine returns an error to its caller: an error
+// current, and every routine below works under it; called before the first mirsys, any of
+// them reports error 18 and ends the process. A number keeps the room of the context that
+// was current when mirvar made it, and no routine writes past it. No routine returns an error to its caller: an error
 // is reported with report_error, which writes the routine trace and the message to standard
 // output and ends the process with exit status 0.
 #pragma once
@@ -65,9 +66,12 @@ void freenum(BigNum x);
 // denominator's digits, then a newline; zero is "0".
 
 // cinnum(x, stream): reads one line of `stream` into x, as cinstr (text.hpp) reads a text.
-// Refuses, in cinstr's order, a line of io_buffer_size characters or more (17), a character
-// that is not a digit (5), a number or fraction beyond the context's capacity (3) and a zero
-// denominator (13); x is changed only when the text is accepted. Returns the length of the
+// Refuses, in cinstr's order: a line of io_buffer_size characters or more (17); then, from
+// the right of the digit run, the first character that is not a digit (5) or the first digit
+// beyond twice the capacity (3, from putdig); then a zero denominator or parts beyond twice
+// the capacity together (13, from fpack), so that 500 ones and "/0" are 13; then a number or
+// fraction beyond the context's capacity (3), or beyond x's room (3). x is changed only when
+// the text is accepted. Returns the length of the
 // text taken. The end of the stream ends the line like a newline. A read of the stream that
 // fails ends the call instead: nothing of the line is parsed, x is left as it was, no error
 // is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
@@ -75,15 +79,17 @@ void freenum(BigNum x);
 int cinnum(BigNum x, std::FILE* stream);
 
 // otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
-// 256 (1), then a context not completely built (18). Returns the characters written before
+// 256 (1) or of 1 (6), then a context not completely built (18). Returns the characters written before
 // the newline; 0 after an error.
 int otnum(const BigNumBlock* x, std::FILE* stream);
 
 // Arithmetic on numbers of the current context.
 //
 // Every routine refuses fraction operands (error 12) and results longer than capacity_words
-// (error 3) as its comment says, never leaves a negative zero, and keeps its operands'
-// values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
+// (error 3) as its comment says; it refuses in the same way, with the same test, a result
+// longer than the room of the number that would receive it (a number made under a context
+// of smaller capacity than the current one). It never leaves a negative zero, and keeps its
+// operands' values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
 // number it was given as it was, bit for bit, storage past the words in use included.
 //
 // multiply, divide and egcd compute with GMP, whose storage comes from the kit's: when GMP
@@ -92,7 +98,8 @@ int otnum(const BigNumBlock* x, std::FILE* stream);
 // failed allocation).
 
 // add(x, y, z): z = x + y. Refuses a fraction in x, else in y (12), and a sum of more than
-// capacity_words words (3). Any of x, y and z may be the same number. Linear.
+// capacity_words words, or more than z's room (3). Any of x, y and z may be the same number.
+// Linear.
 void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // subtract(x, y, z): z = x - y, with the tests and aliasing of add.
@@ -100,7 +107,7 @@ void subtract(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // multiply(x, y, z): z = x * y. When x or y is zero, z = 0 and nothing else is examined.
 // Otherwise refuses a fraction in x, else in y (12), and operands whose word counts add up
-// to more than capacity_words (3), even when the product would fit. Any of x, y and z may
+// to more than capacity_words, or more than z's room (3), even when the product would fit. Any of x, y and z may
 // be the same number. Cost: GMP's multiplication.
 void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
@@ -109,23 +116,32 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 // differ and it is not zero:
 //     7 / 2 = 3 rem 1, -7 / 2 = -3 rem -1, 7 / -2 = -3 rem 1, -7 / -2 = 3 rem -1.
 // Refuses, in this order: x and y the same number (7), a fraction in x, else in y (12), a
-// zero y (2). z may be y; when z is x, x ends holding the quotient. Cost: GMP's division.
+// zero y (2), and a quotient or remainder longer than capacity_words or than the room of the
+// number it goes into (3; only operands made under a larger context reach it). z may be y;
+// when z is x, x ends holding the quotient. Cost: GMP's division.
 void divide(BigNum x, const BigNumBlock* y, BigNum z);
 
 // egcd(x, y, z): z = gcd(|x|, |y|), never negative; gcd(x, 0) = |x|, so a fraction x with a
 // zero y comes out as that fraction without its sign. When y is not zero a fraction in x or
 // y is refused (12) by the division that starts the algorithm, so the report names divide
-// under egcd. Any of x, y and z may be the same number. Returns z's word count.
+// under egcd. A gcd longer than capacity_words or z's room is refused (3; only operands made
+// under a larger context reach it). Any of x, y and z may be the same number. Returns z's
+// word count, 0 after a refusal.
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // premult(x, k, z): z = x * k for a machine integer k; k = 0 gives 0. Refuses a fraction x
-// (12) and a product of more than capacity_words words (3). z may be x. Linear.
+// (12) and a product of more than capacity_words words, or more than z's room (3). z may be
+// x. Linear.
 void premult(const BigNumBlock* x, std::int32_t k, BigNum z);
 
 // isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
 // are not prime; then trial division; what it leaves open gets strong probable-prime rounds
 // to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
-// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read.
+// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read. The
+// verdict never depends on a table a caller built with gprime: trial division rebuilds the
+// table of the primes below 1000 when the context holds another. Refuses a positive fraction
+// (12, from subdiv under trial_division; a negative one is not prime) and an integer longer
+// than capacity_words (3; only an x made under a larger context).
 // Cost: trial division, then each round a modular powering with an exponent of x's length.
 int isprime(const BigNumBlock* x);
 

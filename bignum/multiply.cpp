@@ -22,14 +22,22 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     }
     const int lx = numerator_length(x);
     const int ly = numerator_length(y);
-    if (lx + ly > current_context()->capacity_words) {
+    // The test is on the word counts, against z's room as against the capacity.
+    const int limit = room_limit(z, current_context()->capacity_words);
+    if (lx + ly > limit) {
         report_error(error_overflow);
         return;
     }
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
+    // Only words made under another word base (beyond this one's radix) give a product
+    // longer than lx + ly words; it is refused as the word counts would be.
     const int length =
-        kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude);
+        kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude, limit);
+    if (length < 0) {
+        report_error(error_overflow);
+        return;
+    }
     set_integer_result(z, length, old_words, negative);
     assert(is_normalized(z));
 }

@@ -21,6 +21,7 @@ BigNum mirvar(std::int32_t initial) {
     if (block == nullptr) return nullptr;
     auto* x = reinterpret_cast<BigNumBlock*>(block);
     x->header = 0;
+    x->room = static_cast<std::uint32_t>(ctx->capacity_words);
     x->magnitude =
         reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words;
     if (initial != 0) set_to_int(initial, x);
@@ -46,7 +47,7 @@ void set_to_int(std::int32_t n, BigNum x) {
     // |n| as unsigned: up to 2^31 for the most negative n.
     std::uint32_t value =
         negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    const std::uint32_t base = current_context()->word_base;
+    const std::uint32_t base = require_context()->word_base;
     int length = 0;
     if (base == 0) {
         x->magnitude[length++] = value;
@@ -56,17 +57,23 @@ void set_to_int(std::int32_t n, BigNum x) {
             value /= base;
         }
     }
+    assert(length <= static_cast<int>(x->room));
     set_integer_length(x, length, negative);
 }
 
-void copy(const BigNumBlock* x, BigNum y) {
-    if (x == y) return;
+bool copy(const BigNumBlock* x, BigNum y) {
+    if (x == y) return true;
     const int old_words = words_in_use(y);
     const int new_words = words_in_use(x);
+    if (new_words > static_cast<int>(y->room)) [[unlikely]] {
+        report_error(error_overflow);
+        return false;
+    }
     std::memcpy(y->magnitude, x->magnitude,
                 static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
     if (old_words > new_words) std::fill(y->magnitude + new_words, y->magnitude + old_words, 0u);
     y->header = x->header;
+    return true;
 }
 
 void refuse_header_lengths() {

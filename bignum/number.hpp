@@ -1,7 +1,11 @@
 // BigNum: the kit's signed big integer (or a fraction that only text input makes).
 //
-// One storage block holds the header word, a pointer to the magnitude, and room for the
-// capacity_words of the context that was current when the number was made.
+// One storage block holds the header word, the number's room, a pointer to the magnitude, and
+// the magnitude's words: capacity_words of the context that was current when the number was
+// made (twice that for the double-length scratch numbers). The room is fixed when the number
+// is made, as GMP's integers record their allocation; every routine that writes a number
+// refuses a result longer than its room (error 3, the number left as it was), whatever the
+// current context's capacity, and nothing reads a number past its words in use.
 //
 // Representation rule (checked by is_normalized):
 //   - header bits 0..15: numerator length in words; bits 16..30: denominator length in
@@ -10,7 +14,8 @@
 //     each below word_base (any 32-bit value when word_base is 0, standing for 2^32);
 //   - no length counts a leading zero word; zero is header 0: no words and no sign;
 //   - a fraction's numerator that is exactly 1 is stored with no words (the 1 is implied);
-//   - storage words beyond the words in use are zero.
+//   - storage words beyond the words in use are zero;
+//   - the words in use never exceed the room.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +26,21 @@ namespace bignum {
 
 struct BigNumBlock {
     std::uint32_t header;
+    // Magnitude words the number was made with. On 64-bit targets it takes the padding before
+    // the pointer, so the block is no larger for it; on 32-bit ones the block grows by one word
+    // (bytes_per_number follows sizeof).
+    std::uint32_t room;
     std::uint32_t* magnitude;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(BigNumBlock) == 16,
+              "the room lives in the padding after the header on 64-bit targets");
+
+// The most words a result written into x may have: its room, and the current capacity.
+inline int room_limit(const BigNumBlock* x, int capacity_words) {
+    const int room = static_cast<int>(x->room);
+    return room < capacity_words ? room : capacity_words;
+}
 
 inline constexpr std::uint32_t sign_bit = 0x80000000u;
 
@@ -73,14 +91,17 @@ inline bool is_unit_magnitude(const BigNumBlock* x) {
     return numerator_length(x) == 1 && denominator_length(x) == 0 && x->magnitude[0] == 1;
 }
 
-// set_to_int(n, x): x = n.
+// set_to_int(n, x): x = n. |n| <= 2^31 takes at most two words of any word base, and every
+// number has room for two at least. With no context: error 18, and the process ends.
 void set_to_int(std::int32_t n, BigNum x);
 
 // set_to_zero(x): clears the words in use and the header; none is ignored.
 void set_to_zero(BigNum x);
 
 // copy(x, y): y = x, clearing y's words beyond the copied ones. x and y may be the same.
-void copy(const BigNumBlock* x, BigNum y);
+// Refuses x's words in use beyond y's room: error 3 from the routine in progress, y left as
+// it was, false returned.
+bool copy(const BigNumBlock* x, BigNum y);
 
 // Gives x the integer value held in its first `length` words (no leading zero word) with
 // the sign `negative`, clearing the words from `length` up to `old_words`.

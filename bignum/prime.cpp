@@ -14,8 +14,10 @@ namespace bignum {
 namespace {
 
 constexpr std::int32_t trial_division_limit = 1000;
+// The primes below 1000, which trial division visits.
+constexpr std::int32_t trial_division_primes = 168;
 // Bases are the table's entries from the second on: 167 of them below 1000.
-constexpr int most_rounds = 167;
+constexpr int most_rounds = trial_division_primes - 1;
 
 bool is_one(const BigNumBlock* x) {
     return x->header == 1 && x->magnitude[0] == 1;
@@ -57,14 +59,22 @@ void gprime(std::int32_t maxp) {
     }
     table[next] = 0;
     kit_free(flags);
+    // The table it replaces is the context's alone: nothing else points into it.
+    kit_free(ctx->small_primes);
     ctx->small_primes = table;
+    ctx->small_prime_count = count;
 }
 
 int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
     NumberContext* ctx = current_context();
-    if (ctx->small_primes == nullptr) gprime(trial_division_limit);
+    // The table holds exactly the primes below 1000 once built here; one that a caller built
+    // with another gprime (shorter or longer) is built again, so that the verdict never
+    // depends on it.
+    if (ctx->small_primes == nullptr || ctx->small_prime_count != trial_division_primes) {
+        gprime(trial_division_limit);
+    }
     if (error_recorded()) return 0;
     const ScratchClaim quotient_claim(ctx, scratch_quotient);
     BigNum quotient = quotient_claim.number();
@@ -97,7 +107,8 @@ void prepare_monty(const BigNumBlock* m) {
     if (ctx->converted_modulus == nullptr) return;
     // The rounds of one check pass the same modulus: it is converted once.
     if (compare(m, ctx->modulus) == 0) return;
-    copy(m, ctx->modulus);
+    // The modulus was made under this context: an m made under a larger one may not fit it.
+    if (!copy(m, ctx->modulus)) return;
     kernel::set_modulus(m->magnitude, numerator_length(m), ctx->converted_modulus);
 }
 
@@ -110,10 +121,17 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     }
     prepare_monty(m);
     if (error_recorded()) return;
+    const NumberContext* ctx = current_context();
     const int old_words = words_in_use(w);
+    // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
     const int length =
         kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
-                          current_context()->converted_modulus, w->magnitude);
+                          ctx->converted_modulus, w->magnitude,
+                          room_limit(w, ctx->capacity_words));
+    if (length < 0) {
+        report_error(error_overflow);
+        return;
+    }
     set_integer_result(w, length, old_words, false);
     assert(is_normalized(w));
 }
@@ -121,15 +139,21 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
-    const kernel::Modulus* modulus = current_context()->converted_modulus;
+    const NumberContext* ctx = current_context();
+    const kernel::Modulus* modulus = ctx->converted_modulus;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
     if (modulus == nullptr) {
         report_error(error_no_modulus);
         return;
     }
     const int old_words = words_in_use(w);
-    const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
-                                            numerator_length(y), modulus, w->magnitude);
+    const int length =
+        kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
+                             modulus, w->magnitude, room_limit(w, ctx->capacity_words));
+    if (length < 0) {
+        report_error(error_overflow);
+        return;
+    }
     set_integer_result(w, length, old_words, false);
     assert(is_normalized(w));
 }
@@ -141,12 +165,18 @@ int isprime(const BigNumBlock* x) {
     if (!is_fraction(x) && at_most(x, 1)) return 0;
 
     TracedCall call(Routine::isprime);
+    NumberContext* ctx = current_context();
+    // The check works in scratch numbers of capacity_words: an integer made under a larger
+    // context, longer than that, is refused. (A fraction goes on to trial division's error 12.)
+    if (!is_fraction(x) && numerator_length(x) > ctx->capacity_words) {
+        report_error(error_overflow);
+        return 0;
+    }
     const int verdict = trial_division(x, x);
     if (error_recorded()) return 0;
     if (verdict != 2) return verdict;
 
     // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
-    NumberContext* ctx = current_context();
     const ScratchClaim one_claim(ctx, scratch_one);
     const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
     const ScratchClaim d_claim(ctx, scratch_odd_part);

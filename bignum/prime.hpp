@@ -11,12 +11,13 @@ namespace bignum {
 // gprime(maxp): builds the current context's small_primes: 2, then the odd primes up to
 // 2 * ((maxp + 1) div 2) + 1 in ascending order (by a sieve of the odd numbers 3, 5, ...,
 // one flag each), then a terminating 0. That bound is maxp + 1 for an even maxp and maxp + 2
-// for an odd one: gprime(10) includes 11, gprime(1000) ends at 997. Error 8 when memory runs
-// out.
+// for an odd one: gprime(10) includes 11, gprime(1000) ends at 997. The table it replaces is
+// released. Error 8 when memory runs out, the old table kept.
 void gprime(std::int32_t maxp);
 
 // trial_division(x, y): divides x by the primes below 1000 in ascending order (building the
-// table on first use): 0 when a prime divides x and x is not that prime, 1 when x is a table
+// table with gprime(1000) on first use, and again when the context's table is one that a
+// caller built with another gprime): 0 when a prime divides x and x is not that prime, 1 when x is a table
 // prime or no prime up to p divides it and x div p <= p, 2 when the table is exhausted.
 // y is left unchanged (callers pass x itself). Refuses a fraction x (12, from subdiv).
 int trial_division(const BigNumBlock* x, const BigNumBlock* y);
@@ -27,17 +28,19 @@ int primality_round_count(int bits, int rounds);
 // prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic:
 // ctx->modulus and, converted for GMP, ctx->converted_modulus, both made on first use. A
 // value equal to the last one is not converted again. Refuses a fraction, a negative m, 0
-// and 1 (19); error 8 when memory runs out. m is only read.
+// and 1 (19), and an m longer than capacity_words (3, from copying it into ctx->modulus);
+// error 8 when memory runs out. m is only read.
 void prepare_monty(const BigNumBlock* m);
 
 // powltr(a, e, m, w): w = a ^ e mod m for a machine integer a >= 0 and e >= 0; m becomes the
 // context's modulus. Refuses a < 0 and a negative or fraction e (7), then an m that
-// prepare_monty refuses (19). w may be e. Cost: GMP's modular powering.
+// prepare_monty refuses (19), then a power longer than w's room (3). w may be e. Cost: GMP's
+// modular powering.
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w);
 
 // nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it; after
 // prepare_monty or powltr: before either has set a modulus in the context it is refused (20)
-// and w is left as it was. Any of x, y and w may be the same number.
+// and w is left as it was; so is a result longer than w's room (3). Any of x, y and w may be the same number.
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w);
 
 }  // namespace bignum

@@ -11,6 +11,7 @@
 // fails an assertion at once. So a role used while another role holds the same number, or a
 // word left behind by a use, stops the run at the claim that meets it. Builds without
 // assertions keep no record: a claim costs the clearing of the words its use wrote, no more.
+// The record's field and the class's members are the same in both kinds of build.
 #pragma once
 
 #include <algorithm>
@@ -30,11 +31,10 @@ void record_scratch_release(NumberContext* ctx, int role);
 class ScratchClaim {
   public:
     // Claims the scratch number of `role` (a scratch_... constant) in `ctx`.
-    ScratchClaim(NumberContext* ctx, int role) : number_(ctx->scratch[role]) {
+    ScratchClaim(NumberContext* ctx, int role)
+        : number_(ctx->scratch[role]), ctx_(ctx), role_(role) {
 #ifndef NDEBUG
-        ctx_ = ctx;
-        role_ = role;
-        record_scratch_claim(ctx, role);
+        record_scratch_claim(ctx_, role_);
 #endif
     }
 
@@ -66,10 +66,10 @@ class ScratchClaim {
   private:
     BigNum number_;
     int raw_words_ = 0;
-#ifndef NDEBUG
-    NumberContext* ctx_;
-    int role_;
-#endif
+    // Used by builds with assertions only; kept in every build so that the class has one
+    // layout whatever NDEBUG says.
+    [[maybe_unused]] NumberContext* ctx_;
+    [[maybe_unused]] int role_;
 };
 
 }  // namespace bignum

@@ -11,28 +11,36 @@
 namespace bignum {
 
 // cinstr(x, text): parses one line of `text` (an empty line when `text` is none) in io_base
-// and stores it in x. Refuses, in this order: a line of io_buffer_size characters or more
-// (17), a character that is not a digit (5), a digit run longer than twice the capacity (3,
-// from putdig), a zero denominator (13, from fpack), and a numerator or denominator longer
-// than capacity_words, or both together longer (3). x is changed only when the text is
-// accepted. The context's overflow_check is left as it was.
+// and stores it in x. Refuses, in the order the text is handled: an io_base the text cannot
+// be in (1 from instr for 0 or above 256, 6 for 1); a line of io_buffer_size characters or
+// more (17); then the digit run from right to left, where the first offending character from
+// the right decides between a character that is not a digit (5) and a digit beyond twice the
+// capacity (3, from putdig), so that "x" followed by 811 digits in a 45-word context is 3;
+// then a zero denominator, or parts beyond twice the capacity together (13, from fpack);
+// then a numerator or denominator longer than capacity_words, or both together longer (3);
+// last a number longer than x's room (3; only an x made under a smaller context). x is
+// changed only when the text is accepted. The context's overflow_check is left as it was.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of
-// characters before the line's newline or NUL, less one for a dropped final "/". Refuses as
-// cinstr does, less the capacity test of the parts; a refused text leaves x as it was.
+// characters before the line's newline or NUL, less one for a dropped final "/"; 0 after a
+// refusal. Refuses as cinstr does, less the capacity test of the parts: with overflow_check
+// off, parts up to twice the capacity are parsed, and a number longer than x's room is error
+// 3. A refused text leaves x as it was.
 int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
 // integer x. Refuses a position below 1 and a value that is not a digit (7). Position p lies
 // in word (p - 1) div digits_per_word; that word must be below capacity_words (twice that
-// while overflow checking is off), else error 3. A refusal leaves x unchanged.
+// while overflow checking is off) and below x's room, else error 3. A refusal leaves x
+// unchanged.
 void putdig(int n, BigNum x, int p);
 
 // fpack(numerator, denominator, result): result = numerator / denominator, unreduced; a
-// denominator of 1 gives the integer numerator. Error 13 for a zero denominator or when the
-// two lengths exceed the capacity (twice the capacity while overflow checking is off).
-// result may be the numerator, the denominator or both.
+// denominator of 1 gives the integer numerator. Error 13 for a zero denominator, when the two
+// lengths exceed the capacity (twice the capacity while overflow checking is off), and when
+// what result would hold exceeds its room. result may be the numerator, the denominator or
+// both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
@@ -41,11 +49,13 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 int otstr(const BigNumBlock* x, char* text);
 
 // refuse_text_context(): for the text routines, raises error 1 when the current context's
-// digit base has no characters (0, or above 256), else error 18 when the context is not
-// completely built. True when it raised one.
+// digit base has no characters (0, or above 256), error 6 when it is 1 (no digit but 0),
+// else error 18 when the context is not completely built. True when it raised one. With no
+// context at all, error 18 and the process ends.
 bool refuse_text_context();
 
-// digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words).
+// digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
+// and for p < 1). With no context, error 18 and the process ends; so for digit_count.
 int digit_at(const BigNumBlock* x, int p);
 
 // digit_count(x): position of the most significant non-zero digit of x's numerator; 0 for 0.

@@ -30,10 +30,12 @@ struct LineSource {
     bool failed() const { return stream != nullptr && std::ferror(stream) != 0; }
 };
 
-// The words a digit may reach while overflow checking is on: capacity_words; while it is
-// off, as during the parse for cinstr, twice that (the limit of putdig and of a parse).
-int digit_word_limit(const NumberContext* ctx) {
-    return ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words;
+// The words a digit of x may reach: while overflow checking is on, capacity_words; while it
+// is off, as during the parse for cinstr, twice that (the limit of putdig and of a parse).
+// Never beyond x's room, whatever the flag: the flag decides when error 3 is raised, the room
+// how far a write may go.
+int digit_word_limit(const NumberContext* ctx, const BigNumBlock* x) {
+    return room_limit(x, ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words);
 }
 
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
@@ -183,7 +185,7 @@ bool put_decimal_denominator(int placed, BigNum denominator) {
 // set either way. Returns whether a separator was met.
 bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum denominator) {
     const NumberContext* ctx = current_context();
-    DigitPlacer placer(ctx, digit_word_limit(ctx), numerator);
+    DigitPlacer placer(ctx, digit_word_limit(ctx, numerator), numerator);
     bool separator_met = false;
     for (int i = span.end - 1; i >= span.start; --i) {
         const auto c = static_cast<unsigned char>(line[i]);
@@ -209,7 +211,7 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
 }
 
 // x = the parsed numerator with its sign, over the denominator when a separator was met
-// (fpack: error 13 leaves x as it was).
+// (fpack: error 13 leaves x as it was; so does a number longer than x's room: error 3).
 void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum denominator, BigNum x) {
     if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
     strip_leading_zero_words(parsed);
@@ -235,7 +237,8 @@ int parse_line(LineSource& source, BigNum x) {
         parse_digits(ctx->io_buffer, span, parsed.number(), denominator.number());
     if (error_recorded()) return 0;
     accept_parsed(span.negative, separator_met, parsed.number(), denominator.number(), x);
-    assert(error_recorded() || is_normalized(x));
+    if (error_recorded()) return 0;  // fpack's refusal, or a number longer than x's room
+    assert(is_normalized(x));
     return span.end;
 }
 
@@ -309,7 +312,7 @@ void putdig(int n, BigNum x, int p) {
     }
     const int q = (p - 1) / ctx->digits_per_word;
     const int r = (p - 1) % ctx->digits_per_word;
-    if (q >= digit_word_limit(ctx)) {
+    if (q >= digit_word_limit(ctx, x)) {
         report_error(error_overflow);
         return;
     }
@@ -343,6 +346,14 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
     const int total = numerator_words + denominator_words;
     if (total > ctx->capacity_words && (ctx->overflow_check || total > 2 * ctx->capacity_words)) {
+        report_error(error_fraction_overflow);
+        return;
+    }
+    // The words result receives must fit its room: the parts for a fraction, the numerator as
+    // it stands for an integer. Refused as parts beyond the capacity are.
+    const int result_words =
+        is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
+    if (result_words > static_cast<int>(result->room)) {
         report_error(error_fraction_overflow);
         return;
     }

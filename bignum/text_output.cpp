@@ -59,7 +59,8 @@ class TextSink {
 
 // Digit value at position p >= 1 of the `length` words.
 std::uint32_t digit_in_words(const std::uint32_t* words, int length, int p) {
-    const NumberContext* ctx = current_context();
+    const NumberContext* ctx = require_context();
+    if (p < 1) return 0;
     const int q = (p - 1) / ctx->digits_per_word;
     if (q >= length) return 0;
     std::uint32_t word = words[q];
@@ -69,7 +70,7 @@ std::uint32_t digit_in_words(const std::uint32_t* words, int length, int p) {
 }
 
 int digit_count_in_words(const std::uint32_t* words, int length) {
-    int p = length * current_context()->digits_per_word;
+    int p = length * require_context()->digits_per_word;
     while (p > 0 && digit_in_words(words, length, p) == 0) --p;
     return p;
 }
@@ -155,9 +156,14 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
 }
 
 bool refuse_text_context() {
-    const NumberContext* ctx = current_context();
+    const NumberContext* ctx = require_context();
     if (ctx->digit_base == 0 || ctx->digit_base > 256) {
         report_error(error_base_too_big);
+        return true;
+    }
+    // Base 1 has only the digit 0: no text of it holds a number but zero.
+    if (ctx->digit_base == 1) {
+        report_error(error_illegal_base);
         return true;
     }
     if (!ctx->active) {

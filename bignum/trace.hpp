@@ -81,19 +81,14 @@ void write_report(std::FILE* out, const std::int32_t* trace, int depth, std::int
 // Writes the trace line of the routine just entered.
 void print_trace_line(const NumberContext* ctx, Routine id);
 
-// enter_routine(id): one level deeper; ids are stored only below depth 24. Inline: every
-// traced kit call takes this way.
-inline void enter_routine(Routine id) {
-    NumberContext* ctx = current_context();
+namespace detail {
+// One level deeper in ctx's trace; ids are stored only below depth 24.
+inline void push_routine(NumberContext* ctx, Routine id) {
     if (++ctx->trace_depth >= trace_slots) return;
     ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
     if (ctx->trace_printing) print_trace_line(ctx, id);
 }
-
-// leave_routine(): one level up.
-inline void leave_routine() {
-    --current_context()->trace_depth;
-}
+}  // namespace detail
 
 // The current context, for routine `id`, which is about to use it. Before the first mirsys
 // there is none: error 18 is reported from `id`, called from the program, and the process
@@ -106,14 +101,37 @@ inline NumberContext* context_for(Routine id) {
     return ctx;
 }
 
+// The current context, for a routine without an id (set_to_int, set_digit_base, digit_at,
+// the GMP bridge...), which is about to use it. Before the first mirsys there is none: error
+// 18 is reported under the program, as an error of an untraced routine is reported under its
+// caller, and the process ends, in every build.
+inline NumberContext* require_context() {
+    NumberContext* ctx = current_context();
+    if (ctx == nullptr) [[unlikely]] {
+        report_error_and_exit(error_not_initialised);
+    }
+    return ctx;
+}
+
+// enter_routine(id): one level deeper; ids are stored only below depth 24. With no context,
+// error 18 from `id`, as for a traced routine.
+inline void enter_routine(Routine id) {
+    detail::push_routine(context_for(id), id);
+}
+
+// leave_routine(): one level up. With no context, error 18.
+inline void leave_routine() {
+    --require_context()->trace_depth;
+}
+
 // Scope of one traced routine (see the file comment).
 class TracedCall {
   public:
-    explicit TracedCall(Routine id) : entered_(context_for(id)->error_code == 0) {
-        if (entered_) enter_routine(id);
+    explicit TracedCall(Routine id) : ctx_(context_for(id)), entered_(ctx_->error_code == 0) {
+        if (entered_) detail::push_routine(ctx_, id);
     }
     ~TracedCall() {
-        if (entered_) leave_routine();
+        if (entered_) --ctx_->trace_depth;
     }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;
@@ -122,6 +140,7 @@ class TracedCall {
     explicit operator bool() const { return entered_; }
 
   private:
+    NumberContext* ctx_;
     bool entered_;
 };
 

@@ -56,25 +56,54 @@ int add_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int l
     return longer + 1;
 }
 
+// The borrow chain of a - b for magnitudes a (la words) at least b (lb words) in `radix`:
+// hands the difference's la low words to put(i, word), least significant first, each once
+// a[i] and b[i] have been read.
+template <typename PutWord>
+void subtract_with_borrow(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                          std::uint64_t radix, PutWord put) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < la; ++i) {
+        const std::uint64_t subtrahend = (i < lb ? b[i] : 0u) + borrow;
+        const std::uint64_t word = a[i];
+        borrow = word < subtrahend ? 1 : 0;
+        put(i, static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend));
+    }
+}
+
 // r = a - b for magnitudes a (la words) above b (lb words) in `radix`; r has room for la
 // words and may share storage with a or b. Returns the difference's length, without leading
 // zero words.
 int subtract_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                         std::uint64_t radix, std::uint32_t* r) {
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < la; ++i) {  // reads a[i] and b[i] before writing r[i]
-        const std::uint64_t subtrahend = (i < lb ? b[i] : 0u) + borrow;
-        const std::uint64_t word = a[i];
-        borrow = word < subtrahend ? 1 : 0;
-        r[i] = static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend);
-    }
+    subtract_with_borrow(a, la, b, lb, radix, [r](int i, std::uint32_t word) { r[i] = word; });
     int length = la;
     while (length > 0 && r[length - 1] == 0) --length;
     return length;
 }
 
+// The length of a - b (as subtract_magnitudes), nothing written.
+int difference_length(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                      std::uint64_t radix) {
+    int length = 0;
+    subtract_with_borrow(a, la, b, lb, radix, [&length](int i, std::uint32_t word) {
+        if (word != 0) length = i + 1;
+    });
+    return length;
+}
+
+// r = a - b as subtract_magnitudes, for a difference of `length` words (difference_length):
+// only those are written, so r needs room for `length` words only.
+void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
+                              std::uint64_t radix, std::uint32_t* r, int length) {
+    subtract_with_borrow(a, la, b, lb, radix, [r, length](int i, std::uint32_t word) {
+        if (i < length) r[i] = word;
+    });
+}
+
 // z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
-// of more than capacity_words words (3). Any of x, y and z may be the same number.
+// of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
+// the same number.
 void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
     TracedCall call(id);
     if (!call) return;
@@ -86,18 +115,18 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     const std::uint64_t radix = word_radix(ctx);
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
-    const int lx = numerator_length(x);
-    const int ly = numerator_length(y);
+    int lx = numerator_length(x);
+    int ly = numerator_length(y);
     const std::uint32_t* a = x->magnitude;
     const std::uint32_t* b = y->magnitude;
     const int old_words = words_in_use(z);
+    const int limit = room_limit(z, ctx->capacity_words);
+    const int longer = std::max(lx, ly);
     int length;
     bool negative;
     if (x_negative == y_negative) {
-        // |z| = |x| + |y|: at most one word longer than the longer operand.
-        const int longer = std::max(lx, ly);
-        if (longer > ctx->capacity_words ||
-            (longer == ctx->capacity_words && sum_carries(a, lx, b, ly, radix))) {
+        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry.
+        if (longer > limit || (longer == limit && sum_carries(a, lx, b, ly, radix))) {
             report_error(error_overflow);
             return;
         }
@@ -111,8 +140,23 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
             set_integer_result(z, 0, old_words, false);
             return;
         }
-        length = order > 0 ? subtract_magnitudes(a, lx, b, ly, radix, z->magnitude)
-                           : subtract_magnitudes(b, ly, a, lx, radix, z->magnitude);
+        if (order < 0) {
+            std::swap(a, b);
+            std::swap(lx, ly);
+        }
+        // |a| > |b|. The difference has at most `longer` words: only operands longer than the
+        // limit (made under a larger context) need its exact length, and then only its words
+        // are written.
+        if (longer > limit) {
+            length = difference_length(a, lx, b, ly, radix);
+            if (length > limit) {
+                report_error(error_overflow);
+                return;
+            }
+            subtract_magnitudes_into(a, lx, b, ly, radix, z->magnitude, length);
+        } else {
+            length = subtract_magnitudes(a, lx, b, ly, radix, z->magnitude);
+        }
         negative = order > 0 ? x_negative : y_negative;
     }
     set_integer_result(z, length, old_words, negative);
@@ -133,8 +177,23 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
+// The most words a * k takes for `length` words a and 0 < k <= 2^31, whatever the words
+// hold: a < 2^33 * radix^(length - 1), as no word is above 2^32 - 1 (one made under another
+// word base may be above the radix), so a * k < 2^64 * radix^(length - 1). That is
+// length - 1 + w words, with w the least such that radix^w >= 2^64: length + 2 for the word
+// base 10^9, where words below the radix would give length + 1 (k < radix) or length + 2.
+// (Every word base is at least 46341 > 2^12.8, so w is 5 at most; the tests below may give a
+// w one too large near 2^21.3, which only sends a product the long way.)
+int most_product_words(int length, std::uint64_t radix) {
+    const int w = radix > 0xFFFFFFFFu     ? 2   // 2^32
+                  : radix >= (1u << 22) ? 3   // radix^3 >= 2^66
+                  : radix >= (1u << 16) ? 4   // radix^4 >= 2^64
+                                        : 5;  // radix^5 > 2^77
+    return length - 1 + w;
+}
+
 // r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
-// product's length.
+// product's length. r has room for most_product_words(length, radix) words.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
                   std::uint64_t radix) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
@@ -145,10 +204,25 @@ int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint
     return length;
 }
 
-// q = a div n for words of radix `radix`; returns a mod n.
+// product_words into r with room for `room` >= length words only: -1 when the carry needs
+// words beyond it, r's words above `length` untouched.
+int product_words_within(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
+                         std::uint64_t radix, int room) {
+    std::uint64_t carry = multiply_words(a, length, k, r, radix);
+    int carry_words = 0;
+    for (std::uint64_t c = carry; c != 0; c /= radix) ++carry_words;
+    if (length + carry_words > room) return -1;
+    while (carry != 0) {
+        r[length++] = static_cast<std::uint32_t>(carry % radix);
+        carry /= radix;
+    }
+    return length;
+}
+
+// q = (remainder * radix^length + a) div n for words of radix `radix` and remainder < n;
+// returns the value mod n.
 std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, std::uint32_t* q,
-                           std::uint64_t radix) {
-    std::uint64_t remainder = 0;
+                           std::uint64_t radix, std::uint64_t remainder) {
     for (int i = length - 1; i >= 0; --i) {                // reads a[i] before writing q[i]
         const std::uint64_t t = remainder * radix + a[i];  // < 2^31 * 2^32 + 2^32
         q[i] = static_cast<std::uint32_t>(t / n);
@@ -182,7 +256,9 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         set_integer_result(z, 0, old_words, false);
         return;
     }
-    if (lx > ctx->capacity_words) {
+    // |x * k| >= |x|: x must fit z's room and the capacity already.
+    const int limit = room_limit(z, ctx->capacity_words);
+    if (lx > limit) {
         report_error(error_overflow);
         return;
     }
@@ -191,19 +267,18 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
     const std::uint64_t radix = word_radix(ctx);
-    // x < radix^lx and k < radix^2 (every word base is above 46340, and 46341^2 > 2^31), so
-    // the product has at most lx + 2 words: lx + 1 when k < radix. When that many always
-    // fit, z takes the product directly; otherwise it is built in a double-length scratch
-    // number and z is written only when it fits, so that a refusal leaves z as it was.
-    const int most_words = lx + (magnitude < radix ? 1 : 2);
+    // When the most words the product can take always fit, z takes the product directly;
+    // otherwise it is built in a double-length scratch number and z is written only when it
+    // fits, so that a refusal leaves z as it was.
     int length = 0;
-    if (most_words <= ctx->capacity_words) {
+    if (most_product_words(lx, radix) <= limit) {
         length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
     } else {
         ScratchClaim product(current_context(), scratch_product);
-        length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
-        product.wrote_words(length);
-        if (length > ctx->capacity_words) {
+        const int room = static_cast<int>(product.number()->room);
+        length = product_words_within(x->magnitude, lx, magnitude, product.words(), radix, room);
+        product.wrote_words(length < 0 ? lx : length);
+        if (length < 0 || length > limit) {
             report_error(error_overflow);
             return;
         }
@@ -229,11 +304,26 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
+    const NumberContext* ctx = current_context();
+    const std::uint64_t radix = word_radix(ctx);
     const int lx = numerator_length(x);
     const int old_words = words_in_use(z);
-    const std::uint64_t remainder =
-        divide_words(x->magnitude, lx, divisor, z->magnitude, word_radix(current_context()));
+    // The quotient has at most lx words. When that many may not fit z (x made under a larger
+    // context), its zero top words are found first, from x's top words, and never written.
     int length = lx;
+    std::uint64_t remainder = 0;
+    if (const int limit = room_limit(z, ctx->capacity_words); lx > limit) {
+        for (; length > 0; --length) {
+            const std::uint64_t t = remainder * radix + x->magnitude[length - 1];
+            if (t >= divisor) break;  // the quotient's top word
+            remainder = t;
+        }
+        if (length > limit) {
+            report_error(error_overflow);
+            return 0;
+        }
+    }
+    remainder = divide_words(x->magnitude, length, divisor, z->magnitude, radix, remainder);
     while (length > 0 && z->magnitude[length - 1] == 0) --length;
     set_integer_result(z, length, old_words, quotient_negative);
     assert(is_normalized(z));

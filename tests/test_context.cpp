@@ -5,10 +5,12 @@
 #include "bignum/arith.hpp"
 #include "bignum/cbase.hpp"
 #include "bignum/context.hpp"
+#include "bignum/gmp_bridge.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/prime.hpp"
 #include "bignum/text.hpp"
+#include "bignum/trace.hpp"
 #include "child_process.hpp"
 
 namespace {
@@ -195,6 +197,51 @@ TEST(NoContext, TracedRoutinesReportError18) {
         });
         EXPECT_EQ(outcome.output, std::string("\nMPKIT error from routine ") + c.routine +
                                       "\n              called from your program\n"
+                                      "MPKIT not initialised - no call to mirsys()\n");
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_status, 0);
+    }
+}
+
+// The routines without an id, and the trace's own two, fail in the same way with no context:
+// error 18, reported under the program (under the routine entered, for enter_routine), as an
+// error of an untraced routine is reported under its caller.
+TEST(NoContext, UntracedRoutinesReportError18) {
+    struct Case {
+        const char* name;
+        const char* routine;  // the report's failing routine
+        void (*call)(BigNum x);
+    };
+    const Case cases[] = {
+        {"set_to_int", "your program", [](BigNum x) { set_to_int(5, x); }},
+        {"set_digit_base", "your program", [](BigNum) { set_digit_base(10); }},
+        {"digit_at", "your program", [](BigNum x) { digit_at(x, 1); }},
+        {"digit_count", "your program", [](BigNum x) { digit_count(x); }},
+        {"refuse_text_context", "your program", [](BigNum) { refuse_text_context(); }},
+        {"bit_length (the bridge's load)", "your program",
+         [](BigNum x) { kernel::bit_length(x->magnitude, numerator_length(x)); }},
+        {"round_trip_magnitude (the bridge's store)", "your program",
+         [](BigNum x) {
+             std::uint32_t out[4];
+             kernel::round_trip_magnitude(x->magnitude, numerator_length(x), out);
+         }},
+        {"enter_routine", "add", [](BigNum) { enter_routine(Routine::add); }},
+        {"leave_routine", "your program", [](BigNum) { leave_routine(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = run_in_child([&] {
+            mirsys(400, 10);
+            BigNum x = mirvar(1009);
+            detail::current = nullptr;
+            c.call(x);
+            std::puts("not reached");
+        });
+        const std::string called_from_program =
+            std::string(c.routine) == "your program" ? ""
+                                                     : "              called from your program\n";
+        EXPECT_EQ(outcome.output, std::string("\nMPKIT error from routine ") + c.routine + "\n" +
+                                      called_from_program +
                                       "MPKIT not initialised - no call to mirsys()\n");
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.exit_status, 0);

@@ -64,7 +64,7 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     const std::uint32_t a[] = {0xFFFFFFFFu, 0xFFFFFFFFu};  // 2^64 - 1
     const std::uint32_t b[] = {0xFFFFFFFFu};               // 2^32 - 1
     std::uint32_t product[3] = {};
-    ASSERT_EQ(kernel::multiply_magnitudes(a, 2, b, 1, product), 3);
+    ASSERT_EQ(kernel::multiply_magnitudes(a, 2, b, 1, product, 3), 3);
     // (2^64 - 1)(2^32 - 1) = 2^96 - 2^64 - 2^32 + 1
     EXPECT_EQ(product[0], 1u);
     EXPECT_EQ(product[1], 0xFFFFFFFFu);
@@ -73,7 +73,7 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     std::uint32_t r[1] = {};
     int lq = 0;
     int lr = 0;
-    kernel::divide_magnitudes(a, 2, b, 1, q, &lq, r, &lr);
+    EXPECT_TRUE(kernel::divide_magnitudes(a, 2, b, 1, q, 2, &lq, r, 1, &lr));
     EXPECT_EQ(lq, 2);  // 2^32 + 1, remainder 0
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);
@@ -87,7 +87,7 @@ TEST(GmpBridge, GmpTakesItsStorageFromTheKit) {
     const std::vector<std::uint32_t> a(300, 999999999u);
     std::vector<std::uint32_t> product(600);
     const unsigned long before = storage_requests();
-    kernel::multiply_magnitudes(a.data(), 300, a.data(), 300, product.data());
+    kernel::multiply_magnitudes(a.data(), 300, a.data(), 300, product.data(), 600);
     EXPECT_GT(storage_requests(), before);
 }
 
