@@ -174,8 +174,8 @@ const Case cases[] = {
          return n.seven;
      }},
     // Words made under another word base: the word counts promise less than the words hold.
-    {"premult: 44 words of 2^32 - 1 by 2^31 - 1, read in 10^9, into room 45", 3, "",
-     [](Numbers& n) { premult(n.hex_44, 2147483647, n.seven); return n.seven; }},
+    {"premult: 44 words of 2^32 - 1 by 10^9 - 1, read in 10^9, into room 45", 3, "",
+     [](Numbers& n) { premult(n.hex_44, 999999999, n.seven); return n.seven; }},
     {"multiply: 22 + 23 words of 2^32 - 1, read in 10^9, into room 45", 3, "",
      [](Numbers& n) { multiply(n.hex_22, n.hex_23, n.seven); return n.seven; }},
     // Results that fit a room of 3 keep working, from operands made under larger contexts.
