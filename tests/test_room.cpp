@@ -217,6 +217,13 @@ const Case cases[] = {
      [](Numbers& n) { subdiv(n.large, 7, n.seven); return n.seven; }},
     {"powltr: a modulus of 112 words", 3, "",
      [](Numbers& n) { powltr(3, n.seven, n.large_minus_1, n.wide); return n.wide; }},
+    {"nres_modmult after a modulus of 112 words was refused: still no modulus", 20, "",
+     [](Numbers& n) {
+         powltr(3, n.seven, n.large_minus_1, n.wide);
+         n.ctx->error_code = 0;
+         nres_modmult(n.seven, n.seven, n.wide);
+         return n.wide;
+     }},
     {"isprime: 112 words", 3, "", [](Numbers& n) { isprime(n.large_minus_1); return nullptr; }},
     {"cinstr: 405 nines into room 556", 0, std::string(405, '9'),
      [](Numbers& n) {
