@@ -72,7 +72,7 @@ void freenum(BigNum x);
 // the capacity together (13, from fpack), so that 500 ones and "/0" are 13; then a number or
 // fraction beyond the context's capacity (3), or beyond x's room (3). x is changed only when
 // the text is accepted. Returns the length of the
-// text taken. The end of the stream ends the line like a newline. A read of the stream that
+// text taken, 0 after a refusal. The end of the stream ends the line like a newline. A read of the stream that
 // fails ends the call instead: nothing of the line is parsed, x is left as it was, no error
 // is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
 // failed read left it, tell the caller.

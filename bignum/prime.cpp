@@ -101,13 +101,18 @@ void prepare_monty(const BigNumBlock* m) {
         report_error(error_illegal_modulus);
         return;
     }
+    // ctx->modulus is made under this context: an m made under a larger one may not fit it.
+    // Refused before anything is made or changed, so that the modulus in use stays as it was.
+    if (numerator_length(m) > ctx->capacity_words) {
+        report_error(error_overflow);
+        return;
+    }
     if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
     if (ctx->modulus == nullptr) return;
     if (ctx->converted_modulus == nullptr) ctx->converted_modulus = kernel::make_modulus();
     if (ctx->converted_modulus == nullptr) return;
     // The rounds of one check pass the same modulus: it is converted once.
     if (compare(m, ctx->modulus) == 0) return;
-    // The modulus was made under this context: an m made under a larger one may not fit it.
     if (!copy(m, ctx->modulus)) return;
     kernel::set_modulus(m->magnitude, numerator_length(m), ctx->converted_modulus);
 }

@@ -19,7 +19,8 @@ namespace bignum {
 // then a zero denominator, or parts beyond twice the capacity together (13, from fpack);
 // then a numerator or denominator longer than capacity_words, or both together longer (3);
 // last a number longer than x's room (3; only an x made under a smaller context). x is
-// changed only when the text is accepted. The context's overflow_check is left as it was.
+// changed only when the text is accepted. Returns as instr does: 0 after any refusal, the
+// room's included. The context's overflow_check is left as it was.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of

@@ -426,7 +426,8 @@ int read_number(LineSource& source, BigNum x) {
         return 0;
     }
     cbase(parsed, parse_word_base, x);
-    assert(error_recorded() || is_normalized(x));
+    if (error_recorded()) return 0;  // a number longer than x's room: x is left as it was
+    assert(is_normalized(x));
     return length;
 }
 

@@ -186,6 +186,32 @@ TEST(TextBases, ReadAndWriteTheirOwnDigits) {
     }
 }
 
+// An io_base the text cannot be read in is refused by cinstr's parse, x left as it was: 1
+// has no digit but 0 (error 6, as mirsys refuses base 1), 0 and bases above 256 have no
+// characters (error 1). The context's digit base and overflow_check are given back.
+TEST(IoBase, OneZeroAndAbove256AreRefused) {
+    const struct {
+        std::uint32_t io_base;
+        int error;
+    } cases[] = {{1, error_illegal_base}, {0, error_base_too_big}, {257, error_base_too_big},
+                 {0x80000000u, error_base_too_big}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.io_base);
+        NumberContext* ctx = mirsys(400, 10);
+        ctx->errors_as_codes = true;
+        BigNum x = testing_support::parse("-123");
+        ctx->io_base = c.io_base;
+        for (const char* text : {"000", "1", ""}) {
+            EXPECT_EQ(cinstr(x, text), 0);
+            EXPECT_EQ(ctx->error_code, c.error);
+            ctx->error_code = 0;
+            EXPECT_EQ(written(x), "-123");
+            EXPECT_EQ(ctx->digit_base, 10u);
+            EXPECT_TRUE(ctx->overflow_check);
+        }
+    }
+}
+
 // In the bases without characters the text routines refuse with error 1; the digits are
 // still there to take one by one.
 TEST(BasesWithoutText, RefuseTextButGiveTheirDigits) {

@@ -51,6 +51,7 @@ struct Numbers {
     NumberContext* ctx;  // the current context
 
     std::map<BigNum, int> rooms;
+    int returned = -1;  // what a reader returned (-1: no reader called)
 };
 
 NumberContext* context_of(int digits) {
@@ -133,16 +134,19 @@ const Case cases[] = {
     {"egcd: gcd of 45 words into room 3", 3, "",
      [](Numbers& n) { egcd(n.full, n.full, n.small); return n.small; }},
     {"cinstr: 400 nines into room 3", 3, "",
-     [](Numbers& n) { cinstr(n.small, nines_400.c_str()); return n.small; }},
+     [](Numbers& n) { n.returned = cinstr(n.small, nines_400.c_str()); return n.small; }},
     {"cinnum: 400 nines into room 3", 3, "",
      [](Numbers& n) {
          FILE* stream = text_stream(nines_400);
-         cinnum(n.small, stream);
+         n.returned = cinnum(n.small, stream);
          std::fclose(stream);
          return n.small;
      }},
     {"instr: 4 words into room 3", 3, "",
-     [](Numbers& n) { instr(n.small, ("1" + std::string(31, '0')).c_str()); return n.small; }},
+     [](Numbers& n) {
+         n.returned = instr(n.small, ("1" + std::string(31, '0')).c_str());
+         return n.small;
+     }},
     {"putdig: word 3 of room 3", 3, "", [](Numbers& n) { putdig(1, n.small, 28); return n.small; }},
     {"fpack: 4 + 1 words into room 3", 13, "",
      [](Numbers& n) { fpack(n.ten_27, n.seven, n.small); return n.small; }},
@@ -158,7 +162,7 @@ const Case cases[] = {
     {"instr, overflow_check off: 800 sevens into room 45", 3, "",
      [](Numbers& n) {
          n.ctx->overflow_check = false;
-         instr(n.seven, std::string(800, '7').c_str());
+         n.returned = instr(n.seven, std::string(800, '7').c_str());
          return n.seven;
      }},
     {"putdig, overflow_check off: position 500 of room 45", 3, "",
@@ -174,8 +178,8 @@ const Case cases[] = {
          return n.seven;
      }},
     // Words made under another word base: the word counts promise less than the words hold.
-    {"premult: 44 words of 2^32 - 1 by 2^31 - 1, read in 10^9, into room 45", 3, "",
-     [](Numbers& n) { premult(n.hex_44, 2147483647, n.seven); return n.seven; }},
+    {"premult: 44 words of 2^32 - 1 by 10^9 - 1, read in 10^9, into room 45", 3, "",
+     [](Numbers& n) { premult(n.hex_44, 999999999, n.seven); return n.seven; }},
     {"multiply: 22 + 23 words of 2^32 - 1, read in 10^9, into room 45", 3, "",
      [](Numbers& n) { multiply(n.hex_22, n.hex_23, n.seven); return n.seven; }},
     // Results that fit a room of 3 keep working, from operands made under larger contexts.
@@ -203,16 +207,29 @@ const Case cases[] = {
     {"premult: 46 words into room 556", 3, "",
      [](Numbers& n) { premult(n.full, 10, n.wide); return n.wide; }},
     {"cinstr: 406 digits into room 556", 3, "",
-     [](Numbers& n) { cinstr(n.wide, ("1" + std::string(405, '0')).c_str()); return n.wide; }},
+     [](Numbers& n) {
+         n.returned = cinstr(n.wide, ("1" + std::string(405, '0')).c_str());
+         return n.wide;
+     }},
     {"subtract: a difference of 112 words into room 556", 3, "",
      [](Numbers& n) { subtract(n.large, n.seven, n.wide); return n.wide; }},
     {"subdiv: a quotient of 112 words into room 45", 3, "",
      [](Numbers& n) { subdiv(n.large, 7, n.seven); return n.seven; }},
     {"powltr: a modulus of 112 words", 3, "",
      [](Numbers& n) { powltr(3, n.seven, n.large_minus_1, n.wide); return n.wide; }},
+    {"nres_modmult after a modulus of 112 words was refused: still no modulus", 20, "",
+     [](Numbers& n) {
+         powltr(3, n.seven, n.large_minus_1, n.wide);
+         n.ctx->error_code = 0;
+         nres_modmult(n.seven, n.seven, n.wide);
+         return n.wide;
+     }},
     {"isprime: 112 words", 3, "", [](Numbers& n) { isprime(n.large_minus_1); return nullptr; }},
     {"cinstr: 405 nines into room 556", 0, std::string(405, '9'),
-     [](Numbers& n) { cinstr(n.wide, std::string(405, '9').c_str()); return n.wide; }},
+     [](Numbers& n) {
+         n.returned = cinstr(n.wide, std::string(405, '9').c_str());
+         return n.wide;
+     }},
     {"add: 45 words into room 556", 0, std::string(405, '9'),
      [](Numbers& n) { add(n.full, n.zero, n.wide); return n.wide; }},
 };
@@ -228,8 +245,10 @@ TEST(Room, EveryWriterRefusesAResultBeyondItsDestinationsRoomAndWritesOneThatFit
         EXPECT_EQ(n.ctx->trace_depth, 0);
         if (c.error != 0) {
             EXPECT_TRUE(states_of(n) == before) << "a refused call changed a number";
+            if (n.returned != -1) EXPECT_EQ(n.returned, 0) << "a refused text's length";
             continue;
         }
+        if (n.returned != -1) EXPECT_EQ(n.returned, static_cast<int>(c.expected.size()));
         ASSERT_NE(destination, nullptr);
         n.ctx->overflow_check = true;
         EXPECT_EQ(written(destination), c.expected);
