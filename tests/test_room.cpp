@@ -245,10 +245,14 @@ TEST(Room, EveryWriterRefusesAResultBeyondItsDestinationsRoomAndWritesOneThatFit
         EXPECT_EQ(n.ctx->trace_depth, 0);
         if (c.error != 0) {
             EXPECT_TRUE(states_of(n) == before) << "a refused call changed a number";
-            if (n.returned != -1) EXPECT_EQ(n.returned, 0) << "a refused text's length";
+            if (n.returned != -1) {
+                EXPECT_EQ(n.returned, 0) << "a refused text's length";
+            }
             continue;
         }
-        if (n.returned != -1) EXPECT_EQ(n.returned, static_cast<int>(c.expected.size()));
+        if (n.returned != -1) {
+            EXPECT_EQ(n.returned, static_cast<int>(c.expected.size()));
+        }
         ASSERT_NE(destination, nullptr);
         n.ctx->overflow_check = true;
         EXPECT_EQ(written(destination), c.expected);
