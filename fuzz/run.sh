@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target of the `fuzz` preset's build for a given number of seconds:
-#   fuzz/run.sh fuzz_text_reader|fuzz_calculator SECONDS [libFuzzer options...]
+#   fuzz/run.sh TARGET SECONDS [libFuzzer options...]   (TARGET: a folder of fuzz/corpus)
 # New inputs go to build-fuzz/corpus/<target> (kept from run to run), the seeds are read from
 # fuzz/corpus/<target>, and a failing input is written to build-fuzz/artifacts/. Exits
 # non-zero on a finding.
