@@ -157,7 +157,10 @@ if [[ $mode == distribution ]]; then
     grep -qE '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags: .*\bNOW\b' <<<"$elf" ||
         fail "no immediate binding (-z now)"
     grep -qE '^ +GNU_RELRO ' <<<"$elf" || fail "no read-only relocations (-z relro)"
-    readelf --dyn-syms -W "$program" | grep -qE ' __stack_chk_fail(@|$)' ||
+    # Read whole before grep: grep -q leaves a pipe at its first match, and under pipefail the
+    # SIGPIPE of a readelf still writing (more than one 4 KB buffer) fails the test.
+    symbols=$(readelf --dyn-syms -W "$program")
+    grep -qE ' __stack_chk_fail(@|$)' <<<"$symbols" ||
         fail "no stack protector (__stack_chk_fail is not among the dynamic symbols)"
     [[ ", $depends," == *", libgmp10 "* || ", $depends," == *", libgmp10,"* ]] ||
         fail "Depends does not name libgmp10: $depends"
