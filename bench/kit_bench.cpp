@@ -271,9 +271,15 @@ void mpz_mul_ui_chain_to_1776_factorial(benchmark::State& state) {
 }
 BENCHMARK(mpz_mul_ui_chain_to_1776_factorial);
 
+// Time per unit as a counter: ns_per_character, ns_per_digit or ns_per_word.
+benchmark::Counter per_unit(double units) {
+    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+}
+
 // The bridge's conversions of a decimal magnitude to GMP and back (one load, one store) at
-// the calculator's largest numbers: 45 words (mirsys(400, 10)) and 556 (mirsys(5000, 10)).
-// Every GMP-backed routine pays them; they set basecase_words in gmp_bridge.cpp.
+// the calculator's sizes, per word, up to its largest numbers: 45 words (mirsys(400, 10)) and
+// 556 (mirsys(5000, 10)). Every GMP-backed routine pays them; they set basecase_words in gmp_bridge.cpp.
 void convert_decimal_words(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     bignum::mirsys(9 * count, 10);
@@ -286,20 +292,16 @@ void convert_decimal_words(benchmark::State& state) {
         benchmark::DoNotOptimize(
             bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
     }
+    state.counters["ns_per_word"] = per_unit(count);
 }
-BENCHMARK(convert_decimal_words)->Arg(45)->Arg(556);
+BENCHMARK(convert_decimal_words)->Arg(22)->Arg(45)->Arg(90)->Arg(556);
 
 // --- Text and conversions per character, digit and word --------------------------------
 //
 // Each reports its time per unit as a counter (ns_per_character, ns_per_digit, ns_per_word):
-// the reader per character of the line, the writer per digit written, the bridge's
-// conversions per decimal word, beside GMP's own conversions of the same value from and to
-// its decimal digits (mpn_set_str and mpn_get_str, which work on digit values 0 to 9).
-
-benchmark::Counter per_unit(double units) {
-    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
-}
+// the reader per character of the line, the writer per digit written, and GMP's own
+// conversions of a value from and to its decimal digits (mpn_set_str and mpn_get_str, which
+// work on digit values 0 to 9), beside the bridge's in convert_decimal_words above.
 
 // cinnum on a stream of one 405-digit line in memory, read again and again (the stream is
 // rewound, which costs no system call).
@@ -331,23 +333,6 @@ void text_writer_per_digit(benchmark::State& state) {
     bignum::freenum(x);
 }
 BENCHMARK(text_writer_per_digit)->Arg(405)->Arg(5002);
-
-// The bridge's load and store of `words` decimal words (round_trip_magnitude), per word.
-void decimal_words_to_gmp_and_back(benchmark::State& state) {
-    const auto count = static_cast<int>(state.range(0));
-    bignum::mirsys(9 * count, 10);
-    std::minstd_rand generator(13);
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
-    for (auto& word : words) word = static_cast<std::uint32_t>(generator() % 1000000000u);
-    words.back() = 123456789u;
-    std::vector<std::uint32_t> out(words.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
-    }
-    state.counters["ns_per_word"] = per_unit(count);
-}
-BENCHMARK(decimal_words_to_gmp_and_back)->Arg(22)->Arg(45)->Arg(90);
 
 // GMP's conversions of the same size: 9 * words decimal digit values to limbs
 // (mpn_set_str), limbs to digit values (mpn_get_str, which consumes its input), and both.
