@@ -78,6 +78,22 @@ divisor, a primality check and factorials up to 1776!. It reads its operands
 one per line from standard input, so it also works at the end of a pipe.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(MQF_STATIC)
+    # The package to hand out is the dynamic one (the package preset), under Debian's usual name
+    # marrowquintaflex_<version>_<arch>.deb. A package of the static program is another file and
+    # says so in its name: marrowquintaflex_<version>_<arch>-static.deb. (Only its file name
+    # differs; the package inside is still called marrowquintaflex.)
+    find_program(MQF_DPKG dpkg)
+    if(MQF_DPKG)
+        execute_process(COMMAND ${MQF_DPKG} --print-architecture
+                        OUTPUT_VARIABLE mqf_deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE mqf_dpkg_failed ERROR_QUIET)
+        if(mqf_dpkg_failed EQUAL 0 AND mqf_deb_architecture MATCHES "^[a-z0-9-]+$")
+            set(CPACK_DEBIAN_FILE_NAME
+                "marrowquintaflex_${PROJECT_VERSION}_${mqf_deb_architecture}-static.deb")
+        endif()
+    endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(NOT MQF_STATIC)

@@ -4,7 +4,8 @@
 # addition (the whole transcript byte for byte, exit status 0), the installed manual page is
 # found by man and renders without warnings, the changelog and the copyright are in place, and
 # the program is stripped down to what it runs. The package's fields and declared dependencies
-# are checked against the installed binary.
+# are checked against the installed binary, and the package's file name against its kind (a
+# static program's ends in -static.deb, the dynamic one's has Debian's usual name).
 # A build with Debian's flags (MODE distribution: the package preset) is also held to what a
 # distribution asks: GMP as a shared library, a position-independent program with immediate
 # binding, read-only relocations and the stack protector, no path of the build machine in the
@@ -136,6 +137,8 @@ depends=$(field Depends)
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
 if [[ -z $needed ]]; then
     [[ -z $depends ]] || fail "a static program, yet the package depends on: $depends"
+    # Its file name tells it from the package to hand out, which holds the dynamic program.
+    [[ $deb == *-static.deb ]] || fail "a static program in $deb, whose name does not say so"
     echo "static program, no dependency declared"
 else
     for library in $needed; do
@@ -146,6 +149,7 @@ else
         [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
             fail "the program loads $library of $owner, but Depends is: $depends"
     done
+    [[ $deb != *-static.deb ]] || fail "a dynamic program in $deb, named as the static one"
     echo "dynamic program, Depends: $depends"
 fi
 
