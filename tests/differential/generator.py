@@ -345,3 +345,21 @@ def session(seed, index, choices=ALL_CHOICES):
     if rng.random() < 0.12:
         data = data[:rng.randint(0, len(data))]  # the input ends anywhere
     return data
+
+
+if __name__ == "__main__":
+    import argparse
+    import sys
+
+    parser = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0] + " Writes one session's bytes to standard output "
+        "(oracle.py reads them and writes the transcript the program must print). A module of "
+        "the differential test's runner, run.py.")
+    parser.add_argument("--seed", required=True, help="seed of the run")
+    parser.add_argument("--session", type=int, required=True, help="session number")
+    parser.add_argument("--choices", default=ALL_CHOICES,
+                        help="menu choices to draw from, letters of " + ALL_CHOICES)
+    arguments = parser.parse_args()
+    if not arguments.choices or set(arguments.choices) - set(ALL_CHOICES):
+        parser.error("--choices takes letters from " + ALL_CHOICES)
+    sys.stdout.buffer.write(session(arguments.seed, arguments.session, arguments.choices))

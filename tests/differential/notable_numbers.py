@@ -148,3 +148,12 @@ def _cube_root_floor(x):
         else:
             hi = mid - 1
     return lo
+
+
+if __name__ == "__main__":
+    import argparse
+
+    # No command of its own: generator.py imports it for the primality sessions.
+    argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0] + " A module of the differential test, imported "
+        "by generator.py; it has no command of its own.").parse_args()

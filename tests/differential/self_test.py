@@ -1,6 +1,6 @@
 """Checks of the reference model itself: worked examples of the program's behaviour (reader,
 run, two-operand operations, primality, factorial) and facts of number theory. Run through
-`run.py --self-test`.
+`run.py --self-test`, or alone.
 """
 
 import random
@@ -269,3 +269,11 @@ def main():
         print("FAIL", failure)
     print(f"self-test: {len(failures)} failures")
     return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    import argparse
+    import sys
+
+    argparse.ArgumentParser(description=__doc__.split("\n\n")[0]).parse_args()
+    sys.exit(main())
