@@ -256,7 +256,7 @@ def programs(args):
     calculator, floor = str(args.calculator), str(args.floor)
     for path in (calculator, floor):
         if not Path(path).exists():
-            sys.exit(f"{path} is missing: build it first (see README, Benchmarks)")
+            sys.exit(f"{path} is missing: build it first (see docs/benchmarks.md)")
     chosen = [
         Program("calculator", calculator, lambda w: [calculator], lambda w: w.stdin,
                 calculator_answer),

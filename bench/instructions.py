@@ -41,10 +41,10 @@ ROOT = compare.ROOT
 BASELINE = ROOT / "bench" / "instructions_baseline.json"
 # A ratio may grow by this fraction of its baseline before --check fails. Measured, the
 # counts do not vary at all between runs, caller environments, working directories and
-# checkouts, and valgrind shows every host of a class the same processor (see the README's
-# Benchmarks section), so the margin is not there for noise: it is the cost that a change
-# may add to a whole run unremarked, about 3,200 instructions on an addition and 95,000 on
-# 1776!.
+# checkouts, and valgrind shows every host of a class the same processor (see
+# docs/benchmarks.md, Instruction counts), so the margin is not there for noise: it is the
+# cost that a change may add to a whole run unremarked, about 1,400 instructions on an
+# addition and 57,000 on 1776!.
 MARGIN = 0.03
 COUNT = re.compile(r"^==\d+== I\s+refs:\s+([\d,]+)$", re.MULTILINE)
 

@@ -47,6 +47,13 @@ TEST(Factorial, Results) {
         {"7x: the x is discarded", "f\n7x\n", answer("7", "5040")},
         {"end of input after n", "f\n7", answer("7", "5040")},
         {"leading zeros", "f\n007\n", answer("7", "5040")},
+        // The reading stops at the first character that cannot continue the integer; that one
+        // is dropped, and the rest is left for the closing prompt (the README's list).
+        {"5x", "f\n5x\n", answer("5", "120")},
+        {"0x10", "f\n0x10\n", answer("0", "1")},
+        {"1,000", "f\n1,000\n", answer("1", "1")},
+        {"1/2", "f\n1/2\n", answer("1", "1")},
+        {"12 345", "f\n12 345\n", answer("12", "479001600")},
     };
     expect_transcripts(std::begin(cases), std::end(cases));
     EXPECT_EQ(factorial_digits(1776).size(), 5002u);

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Checks that CI (.ci/run) runs the commands of the README and of the contributor guide as they
+are written there.
+
+- Each step of .ci/run (its `step "NAME"` lines, but the last, "done") has a section
+  "### NAME" under "## What CI runs" in CONTRIBUTING.md, and each such section is a step of
+  .ci/run.
+- Every command line of the ```sh blocks of that part of the guide, and of the README's Quick
+  start and Install sections (but the `apt-get` lines, and the Install section's first block,
+  which .ci/run reads out of README.md itself), is a line of .ci/run: the same text, or the
+  same text followed by a redirection or by `||`, `&&` or `|`.
+- The package the README's Install section installs (`apt-get install ./build/...`) is the one
+  whose files .ci/run lists (`dpkg-deb -c build/...`).
+"""
+
+import argparse
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+def section(lines, heading):
+    """The lines under `heading` down to the next heading of the same level or above."""
+    level = len(heading) - len(heading.lstrip("#"))
+    start = lines.index(heading) + 1
+    for end in range(start, len(lines)):
+        match = re.match(r"(#+) ", lines[end])
+        if match and len(match.group(1)) <= level:
+            return lines[start:end]
+    return lines[start:]
+
+
+def sh_blocks(lines):
+    """The ```sh blocks of `lines`, each a list of its lines."""
+    blocks, block = [], None
+    for line in lines:
+        if block is None and line == "```sh":
+            block = []
+        elif block is not None and line == "```":
+            blocks.append(block)
+            block = None
+        elif block is not None:
+            block.append(line)
+    return blocks
+
+
+def run_by_ci(command, ci_lines):
+    for line in ci_lines:
+        if line == command:
+            return True
+        if line.startswith(command + " "):
+            rest = line[len(command) + 1:]
+            if rest.startswith(("<", ">", "||", "&&", "|", "2>")):
+                return True
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.parse_args()
+    ci_text = (ROOT / ".ci" / "run").read_text(encoding="utf-8")
+    ci_lines = [line.strip() for line in ci_text.split("\n")]
+    guide = (ROOT / "CONTRIBUTING.md").read_text(encoding="utf-8").split("\n")
+    readme = (ROOT / "README.md").read_text(encoding="utf-8").split("\n")
+    problems = []
+
+    steps = [name for name in re.findall(r'^step "([^"]*)"$', ci_text, re.MULTILINE)
+             if name != "done"]
+    ci_part = section(guide, "## What CI runs")
+    documented = [line[4:] for line in ci_part if line.startswith("### ")]
+    for name in steps:
+        if name not in documented:
+            problems.append(f'.ci/run\'s step "{name}" has no section "### {name}" under '
+                            f'"## What CI runs" in CONTRIBUTING.md')
+    for name in documented:
+        if name not in steps:
+            problems.append(f'CONTRIBUTING.md describes a step "{name}" that .ci/run does not have')
+
+    commands = [("CONTRIBUTING.md", line) for block in sh_blocks(ci_part) for line in block]
+    commands += [("README.md", line) for block in sh_blocks(section(readme, "## Quick start"))
+                 for line in block]
+    install_blocks = sh_blocks(section(readme, "## Install"))
+    commands += [("README.md", line) for block in install_blocks[1:] for line in block]
+    for where, command in commands:
+        command = command.strip()
+        if not command or command.startswith(("#", "apt-get ")):
+            continue
+        if not run_by_ci(command, ci_lines):
+            problems.append(f"{where}: .ci/run does not run `{command}` as it is written")
+
+    installed = [line for block in install_blocks for line in block
+                 if line.startswith("apt-get install ./build/")]
+    listed = re.findall(r"dpkg-deb -c (build/\S+\.deb)", ci_text)
+    for line in installed:
+        package = line.split()[-1].removeprefix("./")
+        if package not in listed:
+            problems.append(f"README.md installs {package}, but .ci/run lists the files of "
+                            f"{', '.join(listed) or 'no package of build/'}")
+
+    for problem in problems:
+        print(problem)
+    print(f"{len(steps)} steps of .ci/run, {len(commands)} commands of the README and the guide: "
+          f"{len(problems)} problems")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
