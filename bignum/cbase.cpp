@@ -50,7 +50,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
         source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
     const int room = room_limit(destination, ctx->capacity_words);
     ScratchClaim converted(current_context(), scratch_converted);
-    std::uint32_t* out = converted.words();  // room for both parts
+    std::uint32_t* out = converted.words();  // room for both parts: room <= capacity_words
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
     // A fraction's implied numerator 1 (no words) converts to no words: it stays implied.
@@ -63,11 +63,9 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
                           out + numerator, room - numerator, word_radix(ctx));
     }
     if (numerator < 0 || denominator < 0) {
-        converted.wrote_words(room);  // what convert_words wrote before it gave up
         report_error(error_overflow);
         return;
     }
-    converted.wrote_words(numerator + denominator);
     const int old_words = words_in_use(destination);
     std::copy_n(out, numerator + denominator, destination->magnitude);
     if (old_words > numerator + denominator) {

@@ -3,6 +3,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "operand.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -10,8 +11,12 @@ namespace bignum {
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     TracedCall call(Routine::egcd);
     if (!call) return 0;
-    const int limit = room_limit(z, current_context()->capacity_words);
+    NumberContext* ctx = current_context();
+    const int limit = room_limit(z, ctx->capacity_words);
     if (is_zero(y)) {
+        const Operand x_value(ctx, x, scratch_first_operand);
+        if (!x_value) return 0;
+        x = x_value.get();
         // gcd(x, 0) = |x|, a fraction included: no division takes place.
         if (words_in_use(x) > limit) {
             report_error(error_overflow);
@@ -27,6 +32,12 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         report_error(error_fraction_operand);
         return 0;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return 0;
+    x = x_value.get();
+    y = y_value.get();
     const int old_words = words_in_use(z);
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.

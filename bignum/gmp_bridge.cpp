@@ -323,6 +323,13 @@ int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
         a, la, b, lb, out, room);
 }
 
+int convert_magnitude(const std::uint32_t* a, int la, std::uint64_t from_radix, std::uint32_t* out,
+                      int room) {
+    Integer x;
+    load(x.get(), a, la, from_radix);
+    return store_within(x.get(), out, room, current_radix());
+}
+
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {
     const std::uint64_t radix = current_radix();
     Integer x;

@@ -3,6 +3,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "operand.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -20,18 +21,23 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         report_error(error_fraction_operand);
         return;
     }
+    NumberContext* ctx = current_context();
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return;
+    x = x_value.get();
+    y = y_value.get();
     const int lx = numerator_length(x);
     const int ly = numerator_length(y);
     // The test is on the word counts, against z's room as against the capacity.
-    const int limit = room_limit(z, current_context()->capacity_words);
+    const int limit = room_limit(z, ctx->capacity_words);
     if (lx + ly > limit) {
         report_error(error_overflow);
         return;
     }
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
-    // Only words made under another word base (beyond this one's radix) give a product
-    // longer than lx + ly words; it is refused as the word counts would be.
     const int length =
         kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude, limit);
     if (length < 0) {

@@ -5,6 +5,7 @@
 
 #include "cbase.hpp"
 #include "context.hpp"
+#include "operand.hpp"
 #include "scratch.hpp"
 #include "text.hpp"
 #include "trace.hpp"
@@ -436,7 +437,7 @@ int read_number(LineSource& source, BigNum x) {
 void putdig(int n, BigNum x, int p) {
     TracedCall call(Routine::putdig);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     // A position before the first digit, or a value that is not a digit of digit_base (any
     // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
     if (p < 1 || n < 0 ||
@@ -449,6 +450,11 @@ void putdig(int n, BigNum x, int p) {
     if (q >= digit_word_limit(ctx, x)) {
         report_error(error_overflow);
         return;
+    }
+    // The digit goes into x's value: words of another word base are rebuilt in x first.
+    if (x->base_code != current_base_code()) [[unlikely]] {
+        const Operand x_value(ctx, x, scratch_first_operand);
+        if (!x_value || !copy(x_value.get(), x)) return;
     }
     std::uint64_t word = x->magnitude[q];
     if (ctx->digits_per_word == 1) {
@@ -470,11 +476,17 @@ void putdig(int n, BigNum x, int p) {
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
     TracedCall call(Routine::fpack);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_zero(denominator)) {
         report_error(error_fraction_overflow);
         return;
     }
+    const Operand numerator_value(ctx, numerator, scratch_first_operand);
+    if (!numerator_value) return;
+    const Operand denominator_value(ctx, denominator, scratch_second_operand);
+    if (!denominator_value) return;
+    numerator = numerator_value.get();
+    denominator = denominator_value.get();
     const int denominator_words =
         is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
     const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);

@@ -4,6 +4,7 @@
 
 #include "arith.hpp"
 #include "context.hpp"
+#include "operand.hpp"
 #include "scratch.hpp"
 #include "trace.hpp"
 #include "word_kernels.hpp"
@@ -107,11 +108,17 @@ void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_
 void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
     TracedCall call(id);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_fraction(x) || is_fraction(y)) {
         report_error(error_fraction_operand);
         return;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return;
+    x = x_value.get();
+    y = y_value.get();
     const std::uint64_t radix = word_radix(ctx);
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
@@ -250,18 +257,21 @@ int compare(const BigNumBlock* x, const BigNumBlock* y) {
 void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     TracedCall call(Routine::premult);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_fraction(x)) {
         report_error(error_fraction_operand);
         return;
     }
-    const int lx = numerator_length(x);
     const int old_words = words_in_use(z);
     // x * 0 = 0 * k = 0
-    if (k == 0 || lx == 0) {
+    if (k == 0 || is_zero(x)) {
         set_integer_result(z, 0, old_words, false);
         return;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    x = x_value.get();
+    const int lx = numerator_length(x);
     // |x * k| >= |x|: x must fit z's room and the capacity already.
     const int limit = room_limit(z, ctx->capacity_words);
     if (lx > limit) {
@@ -280,10 +290,9 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     if (most_product_words(lx, radix) <= limit) {
         length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
     } else {
-        ScratchClaim product(current_context(), scratch_product);
+        ScratchClaim product(ctx, scratch_product);
         const int room = static_cast<int>(product.number()->room);
         length = product_words_within(x->magnitude, lx, magnitude, product.words(), radix, room);
-        product.wrote_words(length < 0 ? lx : length);
         if (length < 0 || length > limit) {
             report_error(error_overflow);
             return;
@@ -305,12 +314,15 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
         report_error(error_division_by_zero);
         return 0;
     }
+    NumberContext* ctx = current_context();
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    x = x_value.get();
     const bool x_negative = is_negative(x);
     const bool quotient_negative = x_negative != (n < 0);
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
-    const NumberContext* ctx = current_context();
     const std::uint64_t radix = word_radix(ctx);
     const int lx = numerator_length(x);
     const int old_words = words_in_use(z);
