@@ -95,27 +95,17 @@ void set_to_int(std::int32_t n, BigNum x) {
 
 bool copy(const BigNumBlock* x, BigNum y) {
     if (x == y) return true;
-    const int old_words = words_in_use(y);
+    const Destination destination(y);
     const int new_words = words_in_use(x);
-    if (new_words > static_cast<int>(y->room)) [[unlikely]] {
-        report_error(error_overflow);
-        return false;
-    }
-    std::memcpy(y->magnitude, x->magnitude,
+    if (!destination.admits(new_words)) return false;
+    std::memcpy(destination.words(), x->magnitude,
                 static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
-    if (old_words > new_words) std::fill(y->magnitude + new_words, y->magnitude + old_words, 0u);
-    y->header = x->header;
-    y->base_code = x->base_code;
+    destination.set_as(x);
     return true;
 }
 
 void refuse_header_lengths() {
     report_error_and_exit(error_illegal_parameter);
-}
-
-void set_integer_result(BigNum x, int length, int old_words, bool negative) {
-    if (old_words > length) std::fill(x->magnitude + length, x->magnitude + old_words, 0u);
-    set_integer_length(x, length, negative);
 }
 
 void strip_leading_zero_words(BigNum x) {

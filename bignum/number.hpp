@@ -18,6 +18,7 @@
 //   - the words in use never exceed the room.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kit.hpp"
@@ -133,9 +134,63 @@ void set_to_zero(BigNum x);
 // it was, false returned.
 bool copy(const BigNumBlock* x, BigNum y);
 
-// Gives x the integer value held in its first `length` words (no leading zero word) with
-// the sign `negative`, clearing the words from `length` up to `old_words`.
-void set_integer_result(BigNum x, int length, int old_words, bool negative);
+
+// Destination: the one place through which a routine writes the words of a number it
+// delivers a result into. It knows the most words the number may receive: the lesser of its
+// room and the current capacity_words (or the limit the routine's rule gives), and it
+// refuses a result beyond them, raising the error the routine's rule names (3, or 13 for
+// fpack) before a word is written, so that the number is left as it was. Once the routine
+// has written the words (words(), at most limit() of them), it sets the value: the words from
+// the new length up to those the number had in use are cleared, and the header is set, with
+// the current word base.
+class Destination {
+  public:
+    // x, receiving at most the lesser of its room and `capacity_words` words.
+    Destination(BigNum x, int capacity_words)
+        : x_(x), old_words_(words_in_use(x)), limit_(room_limit(x, capacity_words)) {}
+
+    // x, receiving at most its room, whatever the capacity (copy's rule).
+    explicit Destination(BigNum x)
+        : x_(x), old_words_(words_in_use(x)), limit_(static_cast<int>(x->room)) {}
+
+    int limit() const { return limit_; }
+    std::uint32_t* words() const { return x_->magnitude; }
+
+    // True when a result of `length` words fits; otherwise raises `error` and returns false.
+    bool admits(int length, std::int32_t error = error_overflow) const {
+        if (length <= limit_) [[likely]] return true;
+        report_error(error);
+        return false;
+    }
+
+    // Refuses a result found longer than limit() by a kernel that wrote none of it.
+    void refuse(std::int32_t error = error_overflow) const { report_error(error); }
+
+    // The integer held in the first `length` words, with the sign `negative` unless it is 0.
+    void set_integer(int length, bool negative) const { set_parts(length, 0, negative); }
+
+    // The numerator's words then the denominator's, `numerator` + `denominator` in all.
+    void set_parts(int numerator, int denominator, bool negative) const {
+        clear_from(numerator + denominator);
+        set_header(x_, numerator, denominator, negative && numerator + denominator != 0);
+    }
+
+    // The words and header of x, a number in another word base, as copy makes them.
+    void set_as(const BigNumBlock* x) const {
+        clear_from(words_in_use(x));
+        x_->header = x->header;
+        x_->base_code = x->base_code;
+    }
+
+  private:
+    void clear_from(int length) const {
+        if (old_words_ > length) std::fill(x_->magnitude + length, x_->magnitude + old_words_, 0u);
+    }
+
+    BigNum x_;
+    int old_words_;
+    int limit_;
+};
 
 // Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero).
 void strip_leading_zero_words(BigNum x);

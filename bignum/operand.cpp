@@ -12,8 +12,8 @@ void Operand::rebuild(NumberContext* ctx, int role) {
     if (is_zero(x)) return;  // zero in every word base
     const std::uint64_t from_radix = radix_of_code(x->base_code);
     ScratchClaim& claim = rebuilt_.emplace(ctx, role);
-    std::uint32_t* words = claim.words();
     const int room = std::min(static_cast<int>(claim.number()->room), ctx->capacity_words);
+    std::uint32_t* words = claim.words(room);
     const int numerator_words = numerator_length(x);
     const int denominator_words = denominator_length(x);
     // A fraction's implied numerator 1 (no words) rebuilds to no words: it stays implied.

@@ -143,17 +143,16 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     const Operand e_value(ctx, e, scratch_second_operand);
     if (!e_value) return;
     e = e_value.get();
-    const int old_words = words_in_use(w);
+    const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
     const int length =
         kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
-                          ctx->converted_modulus, w->magnitude,
-                          room_limit(w, ctx->capacity_words));
+                          ctx->converted_modulus, power.words(), power.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        power.refuse();
         return;
     }
-    set_integer_result(w, length, old_words, false);
+    power.set_integer(length, false);
     assert(is_normalized(w));
 }
 
@@ -173,15 +172,15 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     if (!y_value) return;
     x = x_value.get();
     y = y_value.get();
-    const int old_words = words_in_use(w);
+    const Destination product(w, ctx->capacity_words);
     const int length =
         kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
-                             modulus, w->magnitude, room_limit(w, ctx->capacity_words));
+                             modulus, product.words(), product.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        product.refuse();
         return;
     }
-    set_integer_result(w, length, old_words, false);
+    product.set_integer(length, false);
     assert(is_normalized(w));
 }
 

@@ -5,8 +5,9 @@
 // claim hands the number over at zero (preparing it if this is its first use in the context,
 // see scratch_number in context.hpp: one test of a bit otherwise), and the release, on every
 // way out of the routine, leaves it at zero again: it clears the words in use by its header,
-// or, once the use has taken the raw words (words()), every word of its room, since what a
-// raw write left is known to no header.
+// and at least as many words as the use said it would write straight when it took them
+// (words(most)): a raw write is known to no header, so the pointer to the words is had only
+// with the bound of what will be written through it.
 //
 // Every build records the claims in the context: a number that is claimed while it is
 // claimed already is a fault of the kit, reported as error 7 from the routine in progress,
@@ -47,8 +48,7 @@ class ScratchClaim {
 
     // Releases the number at zero.
     ~ScratchClaim() {
-        const int words = raw_ ? static_cast<int>(number_->room) : words_in_use(number_);
-        std::fill_n(number_->magnitude, words, 0u);
+        std::fill_n(number_->magnitude, std::max(words_in_use(number_), raw_words_), 0u);
         number_->header = 0;
         ctx_->scratch_claims &= ~bit_;
     }
@@ -60,10 +60,10 @@ class ScratchClaim {
         return number_;
     }
 
-    // The magnitude's words, for a use that writes them straight, header or not: from now on
-    // the release clears the number's whole room.
-    std::uint32_t* words() {
-        raw_ = true;
+    // The magnitude's words, for a use that writes at most words [0, most) straight, header
+    // or not (most at most the room): the release clears them.
+    std::uint32_t* words(int most) {
+        raw_words_ = std::max(raw_words_, std::min(most, static_cast<int>(number_->room)));
         return number_->magnitude;
     }
 
@@ -71,7 +71,7 @@ class ScratchClaim {
     BigNum number_;
     NumberContext* ctx_;
     std::uint32_t bit_;
-    bool raw_ = false;
+    int raw_words_ = 0;
 };
 
 }  // namespace bignum

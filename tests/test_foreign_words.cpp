@@ -43,12 +43,6 @@ BigNum decimal_number(const std::string& digits) {
     return parse(digits);
 }
 
-wide wide_of(const std::string& digits) {
-    wide value = 0;
-    for (char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
-    return value;
-}
-
 std::string text_of(wide value) {
     std::string digits;
     do {

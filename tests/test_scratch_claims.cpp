@@ -138,7 +138,7 @@ TEST(ScratchClaims, AReleaseClearsTheWordsWritten) {
     NumberContext* ctx = decimal_context();
     {
         ScratchClaim claim(ctx, scratch_remainder);
-        std::uint32_t* words = claim.words();
+        std::uint32_t* words = claim.words(2 * ctx->capacity_words);
         words[2 * ctx->capacity_words - 1] = 7;
         words[0] = 1;
         EXPECT_NE(ctx->scratch_claims, 0u);
