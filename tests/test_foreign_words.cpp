@@ -83,9 +83,10 @@ struct Case {
     std::string expected;  // the value, or the verdict; empty for a refusal (error 3)
 };
 
-// Words of 2^32 read under a decimal context: a = 2^64 - 1, b = 2^32 + 3.
+// Words of 2^32 read under a decimal context: a = 2^64 - 1, b = 7 * 257 * 6700417, which
+// shares 257 * 6700417 with a.
 Operands from_words_of_2_32() {
-    Operands n{hex_number("FFFFFFFFFFFFFFFF"), hex_number("100000003"), nullptr};
+    Operands n{hex_number("FFFFFFFFFFFFFFFF"), hex_number("2CE7A3587"), nullptr};
     context_of(400, 10);
     n.z = mirvar(0);
     return n;
@@ -128,17 +129,17 @@ BigNum premult_call(Operands& n, std::string&) { premult(n.a, 3, n.z); return n.
 
 const Case cases[] = {
     // Words of 2^32 under words of 10^9.
-    {"add, 2^32 to 10^9", from_words_of_2_32, add_call, "18446744078004518914"},
-    {"subtract, 2^32 to 10^9", from_words_of_2_32, subtract_call, "18446744069414584316"},
+    {"add, 2^32 to 10^9", from_words_of_2_32, add_call, "18446744085763601798"},
+    {"subtract, 2^32 to 10^9", from_words_of_2_32, subtract_call, "18446744061655501432"},
     {"multiply, 2^32 to 10^9", from_words_of_2_32, multiply_call,
-     "79228162569604569810377637885"},
+     "222357978777452786133638695545"},
     {"divide: the quotient, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "4294967293"},
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "1530335762"},
     {"divide: the remainder left in the dividend, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "8"},
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "1722007169"},
     {"divide into the dividend, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "4294967293"},
-    {"egcd, 2^32 to 10^9", from_words_of_2_32, egcd_call, "1"},
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "1530335762"},
+    {"egcd, 2^32 to 10^9", from_words_of_2_32, egcd_call, "1722007169"},
     {"egcd with a zero, 2^32 to 10^9", from_words_of_2_32,
      [](Operands& n, std::string&) { egcd(n.a, n.z, n.z); return n.z; }, "18446744073709551615"},
     {"premult, 2^32 to 10^9", from_words_of_2_32, premult_call, "55340232221128654845"},
