@@ -48,9 +48,10 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     if (!call) return;
     const std::uint64_t source_radix =
         source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
-    const int room = room_limit(destination, ctx->capacity_words);
+    const Destination rebuilt(destination, ctx->capacity_words);
+    const int room = rebuilt.limit();
     ScratchClaim converted(current_context(), scratch_converted);
-    std::uint32_t* out = converted.words();  // room for both parts
+    std::uint32_t* out = converted.words(room);  // room for both parts: room <= capacity_words
     const int numerator_words = numerator_length(source);
     const int denominator_words = denominator_length(source);
     // A fraction's implied numerator 1 (no words) converts to no words: it stays implied.
@@ -63,18 +64,11 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
                           out + numerator, room - numerator, word_radix(ctx));
     }
     if (numerator < 0 || denominator < 0) {
-        converted.wrote_words(room);  // what convert_words wrote before it gave up
-        report_error(error_overflow);
+        rebuilt.refuse();
         return;
     }
-    converted.wrote_words(numerator + denominator);
-    const int old_words = words_in_use(destination);
-    std::copy_n(out, numerator + denominator, destination->magnitude);
-    if (old_words > numerator + denominator) {
-        std::fill(destination->magnitude + numerator + denominator,
-                  destination->magnitude + old_words, 0u);
-    }
-    set_header(destination, numerator, denominator, is_negative(source));
+    std::copy_n(out, numerator + denominator, rebuilt.words());
+    rebuilt.set_parts(numerator, denominator, is_negative(source));
     assert(is_normalized(destination));
 }
 

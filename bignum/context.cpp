@@ -127,8 +127,10 @@ void make_scratch_numbers(std::int64_t capacity, NumberContext* ctx) {
 
 }  // namespace
 
-void set_digit_base(std::uint32_t base) {
-    NumberContext* ctx = require_context();
+namespace {
+
+// set_digit_base's fields of ctx, but the code of the word base.
+void set_base_fields(NumberContext* ctx, std::uint32_t base) {
     switch (base) {
         case 2:
         case 4:
@@ -156,6 +158,14 @@ void set_digit_base(std::uint32_t base) {
     }
 }
 
+}  // namespace
+
+void set_digit_base(std::uint32_t base) {
+    NumberContext* ctx = require_context();
+    set_base_fields(ctx, base);
+    detail::current_code = word_base_code(ctx->word_base);
+}
+
 void* kit_alloc(std::int32_t count, std::int32_t size) {
     return allocate(count, size, Fill::zeros);
 }
@@ -166,7 +176,8 @@ void prepare_scratch_number(NumberContext* ctx, int i) {
     std::memset(number, 0,
                 static_cast<std::size_t>(slots) * static_cast<std::size_t>(ctx->bytes_per_number));
     number->header = 0;
-    number->room = static_cast<std::uint32_t>(slots * ctx->capacity_words);
+    number->room = static_cast<std::uint16_t>(slots * ctx->capacity_words);
+    number->base_code = current_base_code();
     number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
     ctx->scratch_prepared |= std::uint32_t{1} << i;
 }

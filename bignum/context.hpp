@@ -40,27 +40,29 @@ constexpr bool is_double_length_scratch(int i) {
 // The role of each scratch number in use (the others are part of the layout only). Every use
 // claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero (prepared
 // on its first claim) and leaves it at zero on release, so every prepared scratch number is
-// zero between calls. Two roles share a number only where no call has both in use at once;
-// builds with assertions check that at every claim.
-inline constexpr int scratch_denominator = 0;  // instr: a fraction's denominator
-inline constexpr int scratch_quotient = 1;     // trial_division: x div p
-inline constexpr int scratch_io_text = 5;      // cinstr: the text parsed in io_base
-inline constexpr int scratch_parsed = 6;       // instr: the text parsed
-inline constexpr int scratch_product = 6;      // premult: a product that may not fit
-inline constexpr int scratch_remainder = 7;    // divide: a remainder that is dropped
-inline constexpr int scratch_converted = 7;    // cbase: the words rebuilt in the new word base
-inline constexpr int scratch_one = 8;          // isprime: 1
-inline constexpr int scratch_x_minus_1 = 9;    // isprime: x - 1
-inline constexpr int scratch_odd_part = 10;    // isprime: d, odd, with x - 1 = 2^s * d
-inline constexpr int scratch_witness = 11;     // isprime: the round's power of its base
+// zero between calls. Each role has a number of its own but one pair: instr's parsed text
+// and premult's product, which no call has in use at once (premult reads no text, and the
+// reader multiplies no number); every build refuses a second claim of a claimed number.
+inline constexpr int scratch_denominator = 0;     // instr: a fraction's denominator
+inline constexpr int scratch_quotient = 1;        // trial_division: x div p
+inline constexpr int scratch_first_operand = 2;   // Operand: a routine's first operand rebuilt
+inline constexpr int scratch_second_operand = 3;  // Operand: its second operand rebuilt
+inline constexpr int scratch_converted = 4;  // cbase: the words rebuilt in the new word base
+inline constexpr int scratch_io_text = 5;    // cinstr: the text parsed in io_base
+inline constexpr int scratch_parsed = 6;     // instr: the text parsed
+inline constexpr int scratch_product = 6;    // premult: a product that may not fit
+inline constexpr int scratch_remainder = 7;  // divide: a remainder that is dropped
+inline constexpr int scratch_one = 8;        // isprime: 1
+inline constexpr int scratch_x_minus_1 = 9;  // isprime: x - 1
+inline constexpr int scratch_odd_part = 10;  // isprime: d, odd, with x - 1 = 2^s * d
+inline constexpr int scratch_witness = 11;   // isprime: the round's power of its base
 
 static_assert(scratch_count <= 32);  // a claim, or a preparation, is one bit of a 32-bit word
 static_assert(is_double_length_scratch(scratch_denominator) &&
               is_double_length_scratch(scratch_io_text) &&
               is_double_length_scratch(scratch_parsed) &&
               is_double_length_scratch(scratch_product) &&
-              is_double_length_scratch(scratch_remainder) &&
-              is_double_length_scratch(scratch_converted));
+              is_double_length_scratch(scratch_remainder));
 
 struct NumberContext {
     std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32
@@ -91,9 +93,7 @@ struct NumberContext {
     void* scratch_block;            // 23 slots of bytes_per_number, written as they are used
     // Bit i set once scratch[i] is prepared (see scratch_number); never cleared.
     std::uint32_t scratch_prepared;
-    // Bit i set while scratch[i] is claimed (scratch.hpp). Only builds with assertions keep
-    // it up to date, but every build has it: the record has one layout whatever NDEBUG says,
-    // so files built with and without assertions agree on where every field is.
+    // Bit i set while scratch[i] is claimed (scratch.hpp).
     std::uint32_t scratch_claims;
 
     // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
@@ -116,7 +116,9 @@ inline NumberContext* current_context() {
 }
 
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
-// context, nothing else. Untraced; raises no error but error 18 when there is no context.
+// context, nothing else (but the code of the word base, current_base_code, that the numbers
+// it writes take). Untraced; raises no error but error 18 when there is no context (and
+// error 6 for a word base beyond the process's 65536, see word_base_code).
 void set_digit_base(std::uint32_t base);
 
 // Prepares scratch[i] of ctx: zeroes its slots and writes its header (0), its room and its

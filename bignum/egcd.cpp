@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cassert>
 
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "operand.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -10,16 +12,19 @@ namespace bignum {
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     TracedCall call(Routine::egcd);
     if (!call) return 0;
-    const int limit = room_limit(z, current_context()->capacity_words);
+    NumberContext* ctx = current_context();
+    const Destination gcd(z, ctx->capacity_words);
     if (is_zero(y)) {
+        const Operand x_value(ctx, x, scratch_first_operand);
+        if (!x_value) return 0;
+        x = x_value.get();
         // gcd(x, 0) = |x|, a fraction included: no division takes place.
-        if (words_in_use(x) > limit) {
-            report_error(error_overflow);
-            return 0;
-        }
-        copy(x, z);
-        z->header &= ~sign_bit;
-        return words_in_use(z);
+        const int numerator = numerator_length(x);
+        const int denominator = denominator_length(x);
+        if (!gcd.admits(numerator + denominator)) return 0;
+        if (x != z) std::copy_n(x->magnitude, numerator + denominator, gcd.words());
+        gcd.set_parts(numerator, denominator, false);
+        return numerator + denominator;
     }
     if (is_fraction(x) || is_fraction(y)) {
         // The algorithm's first division of |x| by |y| refuses the fraction.
@@ -27,16 +32,21 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         report_error(error_fraction_operand);
         return 0;
     }
-    const int old_words = words_in_use(z);
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return 0;
+    x = x_value.get();
+    y = y_value.get();
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.
     const int length = kernel::gcd_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
-                                              numerator_length(y), z->magnitude, limit);
+                                              numerator_length(y), gcd.words(), gcd.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        gcd.refuse();
         return 0;
     }
-    set_integer_result(z, length, old_words, false);
+    gcd.set_integer(length, false);
     assert(is_normalized(z));
     return length;
 }

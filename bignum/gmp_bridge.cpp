@@ -227,12 +227,17 @@ int most_words(mpz_srcptr value, std::uint64_t radix) {
     return static_cast<int>(static_cast<double>(bits) / log2_of(radix) + 1e-9) + 1;
 }
 
-// store, into `room` words: -1, nothing written, when |value| needs more. Only a value whose
-// bound passes the room costs an exact test. The room is tested whatever the operands' word
-// counts promise: words made under another word base (any 32-bit value) stand for values
-// longer than their counts in the current one.
+// Whether |value| has at most `room` words of `radix`. Only a value whose bound passes the
+// room costs an exact test.
+bool fits_within(mpz_srcptr value, int room, std::uint64_t radix) {
+    return most_words(value, radix) <= room || fits_in_words(value, room, radix);
+}
+
+// store, into `room` words: -1, nothing written, when |value| needs more. The room is tested
+// whatever the operands' word counts promise (a remainder of a dividend longer than the room,
+// say).
 int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t radix) {
-    if (most_words(value, radix) > room && !fits_in_words(value, room, radix)) return -1;
+    if (!fits_within(value, room, radix)) return -1;
     return store(value, words, radix);
 }
 
@@ -267,9 +272,7 @@ bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
     load(x.get(), a, la, radix);
     load(y.get(), b, lb, radix);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
-    if ((most_words(x.get(), radix) > q_room && !fits_in_words(x.get(), q_room, radix)) ||
-        (most_words(remainder.get(), radix) > r_room &&
-         !fits_in_words(remainder.get(), r_room, radix))) {
+    if (!fits_within(x.get(), q_room, radix) || !fits_within(remainder.get(), r_room, radix)) {
         return false;
     }
     *lr = store(remainder.get(), r, radix);
@@ -321,6 +324,13 @@ int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
             mpz_mod(result, result, m->value);
         },
         a, la, b, lb, out, room);
+}
+
+int convert_magnitude(const std::uint32_t* a, int la, std::uint64_t from_radix, std::uint32_t* out,
+                      int room) {
+    Integer x;
+    load(x.get(), a, la, from_radix);
+    return store_within(x.get(), out, room, current_radix());
 }
 
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {

@@ -58,6 +58,11 @@ int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus*
 int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
                  std::uint32_t* out, int room);
 
+// out = a, `la` words of radix `from_radix`, rebuilt in words of the current radix, into
+// `room` words. Returns its length, or -1, nothing written, when it needs more.
+int convert_magnitude(const std::uint32_t* a, int la, std::uint64_t from_radix, std::uint32_t* out,
+                      int room);
+
 // Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.
 int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out);
 

@@ -3,6 +3,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "operand.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -10,35 +11,36 @@ namespace bignum {
 void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     TracedCall call(Routine::multiply);
     if (!call) return;
-    const int old_words = words_in_use(z);
+    NumberContext* ctx = current_context();
+    const Destination product(z, ctx->capacity_words);
     // 0 * y = x * 0 = 0, whatever the other operand holds.
     if (is_zero(x) || is_zero(y)) {
-        set_integer_result(z, 0, old_words, false);
+        product.set_integer(0, false);
         return;
     }
     if (is_fraction(x) || is_fraction(y)) {
         report_error(error_fraction_operand);
         return;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return;
+    x = x_value.get();
+    y = y_value.get();
     const int lx = numerator_length(x);
     const int ly = numerator_length(y);
     // The test is on the word counts, against z's room as against the capacity.
-    const int limit = room_limit(z, current_context()->capacity_words);
-    if (lx + ly > limit) {
-        report_error(error_overflow);
-        return;
-    }
+    if (!product.admits(lx + ly)) return;
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
-    // Only words made under another word base (beyond this one's radix) give a product
-    // longer than lx + ly words; it is refused as the word counts would be.
-    const int length =
-        kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly, z->magnitude, limit);
+    const int length = kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly,
+                                                   product.words(), product.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        product.refuse();
         return;
     }
-    set_integer_result(z, length, old_words, negative);
+    product.set_integer(length, negative);
     assert(is_normalized(z));
 }
 

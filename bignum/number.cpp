@@ -9,6 +9,36 @@
 
 namespace bignum {
 
+namespace detail {
+std::uint16_t current_code = 0;
+}
+
+namespace {
+
+// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
+constexpr int most_base_codes = 0x10000;
+std::uint32_t coded_word_bases[most_base_codes] = {0};
+int base_code_count = 1;
+
+}  // namespace
+
+std::uint16_t word_base_code(std::uint32_t word_base) {
+    if (coded_word_bases[detail::current_code] == word_base) return detail::current_code;
+    for (int code = 0; code < base_code_count; ++code) {
+        if (coded_word_bases[code] == word_base) return static_cast<std::uint16_t>(code);
+    }
+    if (base_code_count == most_base_codes) [[unlikely]] {
+        report_error_and_exit(error_illegal_base);
+    }
+    coded_word_bases[base_code_count] = word_base;
+    return static_cast<std::uint16_t>(base_code_count++);
+}
+
+std::uint64_t radix_of_code(std::uint16_t code) {
+    const std::uint32_t word_base = coded_word_bases[code];
+    return word_base == 0 ? (std::uint64_t{1} << 32) : word_base;
+}
+
 BigNum mirvar(std::int32_t initial) {
     TracedCall call(Routine::mirvar);
     if (!call) return nullptr;
@@ -21,7 +51,8 @@ BigNum mirvar(std::int32_t initial) {
     if (block == nullptr) return nullptr;
     auto* x = reinterpret_cast<BigNumBlock*>(block);
     x->header = 0;
-    x->room = static_cast<std::uint32_t>(ctx->capacity_words);
+    x->room = static_cast<std::uint16_t>(ctx->capacity_words);
+    x->base_code = current_base_code();
     x->magnitude =
         reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words;
     if (initial != 0) set_to_int(initial, x);
@@ -38,6 +69,7 @@ void set_to_zero(BigNum x) {
     if (x == nullptr) return;
     std::fill_n(x->magnitude, words_in_use(x), 0u);
     x->header = 0;
+    x->base_code = current_base_code();
 }
 
 void set_to_int(std::int32_t n, BigNum x) {
@@ -63,26 +95,17 @@ void set_to_int(std::int32_t n, BigNum x) {
 
 bool copy(const BigNumBlock* x, BigNum y) {
     if (x == y) return true;
-    const int old_words = words_in_use(y);
+    const Destination destination(y);
     const int new_words = words_in_use(x);
-    if (new_words > static_cast<int>(y->room)) [[unlikely]] {
-        report_error(error_overflow);
-        return false;
-    }
-    std::memcpy(y->magnitude, x->magnitude,
+    if (!destination.admits(new_words)) return false;
+    std::memcpy(destination.words(), x->magnitude,
                 static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
-    if (old_words > new_words) std::fill(y->magnitude + new_words, y->magnitude + old_words, 0u);
-    y->header = x->header;
+    destination.set_as(x);
     return true;
 }
 
 void refuse_header_lengths() {
     report_error_and_exit(error_illegal_parameter);
-}
-
-void set_integer_result(BigNum x, int length, int old_words, bool negative) {
-    if (old_words > length) std::fill(x->magnitude + length, x->magnitude + old_words, 0u);
-    set_integer_length(x, length, negative);
 }
 
 void strip_leading_zero_words(BigNum x) {
@@ -92,12 +115,11 @@ void strip_leading_zero_words(BigNum x) {
 }
 
 bool is_normalized(const BigNumBlock* x) {
-    const NumberContext* ctx = current_context();
     const int numerator = numerator_length(x);
     const int denominator = denominator_length(x);
-    if (ctx != nullptr && ctx->word_base != 0) {
+    if (const std::uint64_t radix = radix_of_code(x->base_code); radix <= 0xFFFFFFFFu) {
         for (int i = 0; i < numerator + denominator; ++i) {
-            if (x->magnitude[i] >= ctx->word_base) return false;
+            if (x->magnitude[i] >= radix) return false;
         }
     }
     if (numerator > 0 && x->magnitude[numerator - 1] == 0) return false;

@@ -18,6 +18,7 @@
 //   - the words in use never exceed the room.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kit.hpp"
@@ -26,15 +27,41 @@ namespace bignum {
 
 struct BigNumBlock {
     std::uint32_t header;
-    // Magnitude words the number was made with. On 64-bit targets it takes the padding before
-    // the pointer, so the block is no larger for it; on 32-bit ones the block grows by one word
-    // (bytes_per_number follows sizeof).
-    std::uint32_t room;
+    // The word after the header (the padding before the pointer on 64-bit targets, so the
+    // block is no larger for it; on 32-bit ones the block grows by one word, and
+    // bytes_per_number follows sizeof) describes the words:
+    //   - room: the magnitude words the number was made with, at most 65534 (twice the
+    //     largest capacity, for a double-length scratch number);
+    //   - base_code: the code of the word base its words are in (see word_base_code), which
+    //     every routine that writes the number sets to the current one's.
+    std::uint16_t room;
+    std::uint16_t base_code;
     std::uint32_t* magnitude;
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(BigNumBlock) == 16,
-              "the room lives in the padding after the header on 64-bit targets");
+              "the room and the base code live in the padding after the header on 64-bit targets");
+
+// The code of a word base (0 standing for 2^32), the same for the whole process: the codes
+// are handed out in the order the word bases are first asked for, 2^32 holding code 0. A
+// process has room for 65536 word bases; asking for one more is a fault of the caller that
+// no routine could go on from: error 6 is reported from the routine in progress and the
+// process ends with exit status 0, in either error mode.
+std::uint16_t word_base_code(std::uint32_t word_base);
+
+// The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).
+std::uint64_t radix_of_code(std::uint16_t code);
+
+namespace detail {
+// The code of the current context's word base: set by set_digit_base only, whenever it sets
+// the word base (0, for 2^32, before the first context).
+extern std::uint16_t current_code;
+}
+
+// The code of the current context's word base.
+inline std::uint16_t current_base_code() {
+    return detail::current_code;
+}
 
 // The most words a result written into x may have: its room, and the current capacity.
 inline int room_limit(const BigNumBlock* x, int capacity_words) {
@@ -72,6 +99,8 @@ inline bool is_zero(const BigNumBlock* x) {
 // context's capacity is well below). Any other length is a kit fault, not a value: it would
 // spill into the next field, so it is reported as error 7 from the routine in progress and the
 // process ends with exit status 0, in either error mode.
+//
+// The words are the current context's: x takes its word base's code.
 inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
     if (static_cast<std::uint32_t>(numerator_words) > 0xFFFFu ||
         static_cast<std::uint32_t>(denominator_words) > 0x7FFFu) [[unlikely]] {
@@ -79,6 +108,7 @@ inline void set_header(BigNumBlock* x, int numerator_words, int denominator_word
     }
     x->header = static_cast<std::uint32_t>(numerator_words) |
                 (static_cast<std::uint32_t>(denominator_words) << 16) | (negative ? sign_bit : 0u);
+    x->base_code = current_base_code();
 }
 
 // Integer with `length` words in use: keeps the sign only when the value is not zero.
@@ -98,19 +128,74 @@ void set_to_int(std::int32_t n, BigNum x);
 // set_to_zero(x): clears the words in use and the header; none is ignored.
 void set_to_zero(BigNum x);
 
-// copy(x, y): y = x, clearing y's words beyond the copied ones. x and y may be the same.
+// copy(x, y): y = x, its words and their word base, clearing y's words beyond the copied
+// ones. x and y may be the same.
 // Refuses x's words in use beyond y's room: error 3 from the routine in progress, y left as
 // it was, false returned.
 bool copy(const BigNumBlock* x, BigNum y);
 
-// Gives x the integer value held in its first `length` words (no leading zero word) with
-// the sign `negative`, clearing the words from `length` up to `old_words`.
-void set_integer_result(BigNum x, int length, int old_words, bool negative);
+
+// Destination: the one place through which a routine writes the words of a number it
+// delivers a result into. It knows the most words the number may receive: the lesser of its
+// room and the current capacity_words (or the limit the routine's rule gives), and it
+// refuses a result beyond them, raising the error the routine's rule names (3, or 13 for
+// fpack) before a word is written, so that the number is left as it was. Once the routine
+// has written the words (words(), at most limit() of them), it sets the value: the words from
+// the new length up to those the number had in use are cleared, and the header is set, with
+// the current word base.
+class Destination {
+  public:
+    // x, receiving at most the lesser of its room and `capacity_words` words.
+    Destination(BigNum x, int capacity_words)
+        : x_(x), old_words_(words_in_use(x)), limit_(room_limit(x, capacity_words)) {}
+
+    // x, receiving at most its room, whatever the capacity (copy's rule).
+    explicit Destination(BigNum x)
+        : x_(x), old_words_(words_in_use(x)), limit_(static_cast<int>(x->room)) {}
+
+    int limit() const { return limit_; }
+    std::uint32_t* words() const { return x_->magnitude; }
+
+    // True when a result of `length` words fits; otherwise raises `error` and returns false.
+    bool admits(int length, std::int32_t error = error_overflow) const {
+        if (length <= limit_) [[likely]] return true;
+        report_error(error);
+        return false;
+    }
+
+    // Refuses a result found longer than limit() by a kernel that wrote none of it.
+    void refuse(std::int32_t error = error_overflow) const { report_error(error); }
+
+    // The integer held in the first `length` words, with the sign `negative` unless it is 0.
+    void set_integer(int length, bool negative) const { set_parts(length, 0, negative); }
+
+    // The numerator's words then the denominator's, `numerator` + `denominator` in all.
+    void set_parts(int numerator, int denominator, bool negative) const {
+        clear_from(numerator + denominator);
+        set_header(x_, numerator, denominator, negative && numerator + denominator != 0);
+    }
+
+    // The words and header of x, a number in another word base, as copy makes them.
+    void set_as(const BigNumBlock* x) const {
+        clear_from(words_in_use(x));
+        x_->header = x->header;
+        x_->base_code = x->base_code;
+    }
+
+  private:
+    void clear_from(int length) const {
+        if (old_words_ > length) std::fill(x_->magnitude + length, x_->magnitude + old_words_, 0u);
+    }
+
+    BigNum x_;
+    int old_words_;
+    int limit_;
+};
 
 // Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero).
 void strip_leading_zero_words(BigNum x);
 
-// The representation rule above, for the current context's word_base.
+// The representation rule above, for the word base x's words are in.
 bool is_normalized(const BigNumBlock* x);
 
 }  // namespace bignum

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "operand.hpp"
 #include "scratch.hpp"
 #include "trace.hpp"
 
@@ -76,6 +78,14 @@ int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
         gprime(trial_division_limit);
     }
     if (error_recorded()) return 0;
+    // x is read at its value once, not by each division; a fraction goes on to subdiv's
+    // error 12.
+    std::optional<Operand> x_value;
+    if (!is_fraction(x)) {
+        x_value.emplace(ctx, x, scratch_first_operand);
+        if (!*x_value) return 0;
+        x = x_value->get();
+    }
     const ScratchClaim quotient_claim(ctx, scratch_quotient);
     BigNum quotient = quotient_claim.number();
     for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {
@@ -101,6 +111,9 @@ void prepare_monty(const BigNumBlock* m) {
         report_error(error_illegal_modulus);
         return;
     }
+    const Operand m_value(ctx, m, scratch_first_operand);
+    if (!m_value) return;
+    m = m_value.get();
     // ctx->modulus is made under this context: an m made under a larger one may not fit it.
     // Refused before anything is made or changed, so that the modulus in use stays as it was.
     if (numerator_length(m) > ctx->capacity_words) {
@@ -126,40 +139,48 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     }
     prepare_monty(m);
     if (error_recorded()) return;
-    const NumberContext* ctx = current_context();
-    const int old_words = words_in_use(w);
+    NumberContext* ctx = current_context();
+    const Operand e_value(ctx, e, scratch_second_operand);
+    if (!e_value) return;
+    e = e_value.get();
+    const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
     const int length =
         kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
-                          ctx->converted_modulus, w->magnitude,
-                          room_limit(w, ctx->capacity_words));
+                          ctx->converted_modulus, power.words(), power.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        power.refuse();
         return;
     }
-    set_integer_result(w, length, old_words, false);
+    power.set_integer(length, false);
     assert(is_normalized(w));
 }
 
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     const kernel::Modulus* modulus = ctx->converted_modulus;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
     if (modulus == nullptr) {
         report_error(error_no_modulus);
         return;
     }
-    const int old_words = words_in_use(w);
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return;
+    x = x_value.get();
+    y = y_value.get();
+    const Destination product(w, ctx->capacity_words);
     const int length =
         kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
-                             modulus, w->magnitude, room_limit(w, ctx->capacity_words));
+                             modulus, product.words(), product.limit());
     if (length < 0) {
-        report_error(error_overflow);
+        product.refuse();
         return;
     }
-    set_integer_result(w, length, old_words, false);
+    product.set_integer(length, false);
     assert(is_normalized(w));
 }
 
@@ -173,9 +194,15 @@ int isprime(const BigNumBlock* x) {
     NumberContext* ctx = current_context();
     // The check works in scratch numbers of capacity_words: an integer made under a larger
     // context, longer than that, is refused. (A fraction goes on to trial division's error 12.)
-    if (!is_fraction(x) && numerator_length(x) > ctx->capacity_words) {
-        report_error(error_overflow);
-        return 0;
+    std::optional<Operand> x_value;
+    if (!is_fraction(x)) {
+        x_value.emplace(ctx, x, scratch_first_operand);
+        if (!*x_value) return 0;
+        x = x_value->get();
+        if (numerator_length(x) > ctx->capacity_words) {
+            report_error(error_overflow);
+            return 0;
+        }
     }
     const int verdict = trial_division(x, x);
     if (error_recorded()) return 0;

@@ -1,20 +1,19 @@
 // ScratchClaim: one use of a scratch number, from its claim to its release.
 //
-// The scratch numbers are shared by the kit's routines, and two of them carry two roles each
-// (see the roles in context.hpp). A routine claims the number of a role for as long as it
-// uses it: the claim hands the number over at zero (preparing it if this is its first use in
-// the context, see scratch_number in context.hpp: one test of a bit otherwise), and the
-// release, on every way out of the routine, clears the words the use left in it (those in use
-// by its header, and those the user wrote straight into the magnitude and noted with
-// wrote_words).
+// The scratch numbers are shared by the kit's routines, each use under its own role (see the
+// roles in context.hpp). A routine claims the number of a role for as long as it uses it: the
+// claim hands the number over at zero (preparing it if this is its first use in the context,
+// see scratch_number in context.hpp: one test of a bit otherwise), and the release, on every
+// way out of the routine, leaves it at zero again: it clears the words in use by its header,
+// and at least as many words as the use said it would write straight when it took them
+// (words(most)): a raw write is known to no header, so the pointer to the words is had only
+// with the bound of what will be written through it.
 //
-// Builds with assertions (NDEBUG off) record the claims in the context and check each one:
-// a number that is claimed already, or that has its header or any word of its room not zero,
-// fails an assertion at once. So a role used while another role holds the same number, or a
-// word left behind by a use, stops the run at the claim that meets it. Builds without
-// assertions keep no record of claims: once its number is prepared, a claim costs one test of
-// a bit and the clearing of the words its use wrote, no more. The record's field and the
-// class's members are the same in both kinds of build.
+// Every build records the claims in the context: a number that is claimed while it is
+// claimed already is a fault of the kit, reported as error 7 from the routine in progress,
+// and the process ends with exit status 0, in either error mode. Builds with assertions
+// (NDEBUG off) also check at each claim that the number's header and every word of its room
+// are zero. The record's field and the class's members are the same in both kinds of build.
 #pragma once
 
 #include <algorithm>
@@ -25,19 +24,25 @@
 
 namespace bignum {
 
+// Reports a second claim of a claimed scratch number (see above) and ends the process.
+[[noreturn]] void refuse_second_scratch_claim();
+
 #ifndef NDEBUG
-// The checks and the record of the claims (scratch.cpp), in builds with assertions.
-void record_scratch_claim(NumberContext* ctx, int role);
-void record_scratch_release(NumberContext* ctx, int role);
+// The check of builds with assertions (scratch.cpp): the claimed number is zero throughout.
+void check_scratch_is_zero(const NumberContext* ctx, int role);
 #endif
 
 class ScratchClaim {
   public:
     // Claims the scratch number of `role` (a scratch_... constant) in `ctx`.
     ScratchClaim(NumberContext* ctx, int role)
-        : number_(scratch_number(ctx, role)), ctx_(ctx), role_(role) {
+        : number_(scratch_number(ctx, role)), ctx_(ctx), bit_(std::uint32_t{1} << role) {
+        if ((ctx->scratch_claims & bit_) != 0) [[unlikely]] {
+            refuse_second_scratch_claim();
+        }
+        ctx->scratch_claims |= bit_;
 #ifndef NDEBUG
-        record_scratch_claim(ctx_, role_);
+        check_scratch_is_zero(ctx, role);
 #endif
     }
 
@@ -45,9 +50,7 @@ class ScratchClaim {
     ~ScratchClaim() {
         std::fill_n(number_->magnitude, std::max(words_in_use(number_), raw_words_), 0u);
         number_->header = 0;
-#ifndef NDEBUG
-        record_scratch_release(ctx_, role_);
-#endif
+        ctx_->scratch_claims &= ~bit_;
     }
 
     ScratchClaim(const ScratchClaim&) = delete;
@@ -56,23 +59,19 @@ class ScratchClaim {
     BigNum number() const {
         return number_;
     }
-    std::uint32_t* words() const {
-        return number_->magnitude;
-    }
 
-    // The use wrote words [0, count) straight into the magnitude, its header left alone: the
-    // release clears them.
-    void wrote_words(int count) {
-        raw_words_ = std::max(raw_words_, count);
+    // The magnitude's words, for a use that writes at most words [0, most) straight, header
+    // or not (most at most the room): the release clears them.
+    std::uint32_t* words(int most) {
+        raw_words_ = std::max(raw_words_, std::min(most, static_cast<int>(number_->room)));
+        return number_->magnitude;
     }
 
   private:
     BigNum number_;
+    NumberContext* ctx_;
+    std::uint32_t bit_;
     int raw_words_ = 0;
-    // Used by builds with assertions only; kept in every build so that the class has one
-    // layout whatever NDEBUG says.
-    [[maybe_unused]] NumberContext* ctx_;
-    [[maybe_unused]] int role_;
 };
 
 }  // namespace bignum

@@ -5,6 +5,7 @@
 
 #include "cbase.hpp"
 #include "context.hpp"
+#include "operand.hpp"
 #include "scratch.hpp"
 #include "text.hpp"
 #include "trace.hpp"
@@ -436,7 +437,7 @@ int read_number(LineSource& source, BigNum x) {
 void putdig(int n, BigNum x, int p) {
     TracedCall call(Routine::putdig);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     // A position before the first digit, or a value that is not a digit of digit_base (any
     // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
     if (p < 1 || n < 0 ||
@@ -446,9 +447,13 @@ void putdig(int n, BigNum x, int p) {
     }
     const int q = (p - 1) / ctx->digits_per_word;
     const int r = (p - 1) % ctx->digits_per_word;
-    if (q >= digit_word_limit(ctx, x)) {
-        report_error(error_overflow);
-        return;
+    // The words a digit may reach: see digit_word_limit.
+    const Destination digit(x, ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words);
+    if (!digit.admits(q + 1)) return;
+    // The digit goes into x's value: words of another word base are rebuilt in x first.
+    if (x->base_code != current_base_code()) [[unlikely]] {
+        const Operand x_value(ctx, x, scratch_first_operand);
+        if (!x_value || !copy(x_value.get(), x)) return;
     }
     std::uint64_t word = x->magnitude[q];
     if (ctx->digits_per_word == 1) {
@@ -459,10 +464,8 @@ void putdig(int n, BigNum x, int p) {
         const std::uint64_t old_digit = word / weight % ctx->digit_base;
         word = word - old_digit * weight + static_cast<std::uint64_t>(n) * weight;
     }
-    x->magnitude[q] = static_cast<std::uint32_t>(word);
-    int length = numerator_length(x);
-    if (q >= length) length = q + 1;
-    set_header(x, length, 0, is_negative(x));
+    digit.words()[q] = static_cast<std::uint32_t>(word);
+    digit.set_integer(std::max(numerator_length(x), q + 1), is_negative(x));
     strip_leading_zero_words(x);
     assert(is_normalized(x));
 }
@@ -470,11 +473,17 @@ void putdig(int n, BigNum x, int p) {
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
     TracedCall call(Routine::fpack);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_zero(denominator)) {
         report_error(error_fraction_overflow);
         return;
     }
+    const Operand numerator_value(ctx, numerator, scratch_first_operand);
+    if (!numerator_value) return;
+    const Operand denominator_value(ctx, denominator, scratch_second_operand);
+    if (!denominator_value) return;
+    numerator = numerator_value.get();
+    denominator = denominator_value.get();
     const int denominator_words =
         is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
     const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
@@ -487,10 +496,8 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
     // it stands for an integer. Refused as parts beyond the capacity are.
     const int result_words =
         is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
-    if (result_words > static_cast<int>(result->room)) {
-        report_error(error_fraction_overflow);
-        return;
-    }
+    const Destination packed(result);
+    if (!packed.admits(result_words, error_fraction_overflow)) return;
     // 0 / d = 0; n / 1 = n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
@@ -498,17 +505,15 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
         return;
     }
     const bool negative = is_negative(numerator);
-    const int old_words = words_in_use(result);
     // The denominator's words go to their place above the numerator's first, then the
     // numerator's below them: result may be the numerator (its words stay where they are),
     // the denominator (memmove takes the overlap) or both.
-    std::memmove(result->magnitude + numerator_words, denominator->magnitude,
+    std::memmove(packed.words() + numerator_words, denominator->magnitude,
                  static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
-        std::copy_n(numerator->magnitude, numerator_words, result->magnitude);
+        std::copy_n(numerator->magnitude, numerator_words, packed.words());
     }
-    if (old_words > total) std::fill(result->magnitude + total, result->magnitude + old_words, 0u);
-    set_header(result, numerator_words, denominator_words, negative);
+    packed.set_parts(numerator_words, denominator_words, negative);
     assert(is_normalized(result));
 }
 

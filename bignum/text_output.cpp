@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "context.hpp"
+#include "operand.hpp"
 #include "text.hpp"
 #include "trace.hpp"
 
@@ -217,6 +218,10 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     TracedCall call(Routine::otstr);
     if (!call) return 0;
     if (refuse_text_context()) return 0;
+    // x's value, in the current word base (error 3 when it does not fit the context).
+    const Operand x_value(current_context(), x, scratch_first_operand);
+    if (!x_value) return 0;
+    x = x_value.get();
     // The sign is written first and x itself is only read.
     if (is_zero(x)) {
         if (char* room = sink.reserve(1, true)) *room = '0';

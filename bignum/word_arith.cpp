@@ -4,6 +4,7 @@
 
 #include "arith.hpp"
 #include "context.hpp"
+#include "operand.hpp"
 #include "scratch.hpp"
 #include "trace.hpp"
 #include "word_kernels.hpp"
@@ -107,11 +108,17 @@ void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_
 void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
     TracedCall call(id);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_fraction(x) || is_fraction(y)) {
         report_error(error_fraction_operand);
         return;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    const Operand y_value(ctx, y, scratch_second_operand);
+    if (!y_value) return;
+    x = x_value.get();
+    y = y_value.get();
     const std::uint64_t radix = word_radix(ctx);
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
@@ -119,25 +126,23 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     int ly = numerator_length(y);
     const std::uint32_t* a = x->magnitude;
     const std::uint32_t* b = y->magnitude;
-    const int old_words = words_in_use(z);
-    const int limit = room_limit(z, ctx->capacity_words);
+    const Destination sum(z, ctx->capacity_words);
     const int longer = std::max(lx, ly);
     int length;
     bool negative;
     if (x_negative == y_negative) {
-        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry.
-        if (longer > limit || (longer == limit && sum_carries(a, lx, b, ly, radix))) {
-            report_error(error_overflow);
-            return;
-        }
-        length = add_magnitudes(a, lx, b, ly, radix, z->magnitude);
+        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry, which
+        // only a sum as long as the limit needs to know before it is written.
+        const bool carry_past_limit = longer == sum.limit() && sum_carries(a, lx, b, ly, radix);
+        if (!sum.admits(carry_past_limit ? longer + 1 : longer)) return;
+        length = add_magnitudes(a, lx, b, ly, radix, sum.words());
         negative = x_negative;
     } else {
         // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
         const int order = compare_magnitudes(a, lx, b, ly);
         // x + y = 0 when |x| = |y|
         if (order == 0) {
-            set_integer_result(z, 0, old_words, false);
+            sum.set_integer(0, false);
             return;
         }
         if (order < 0) {
@@ -147,19 +152,16 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
         // |a| > |b|. The difference has at most `longer` words: only operands longer than the
         // limit (made under a larger context) need its exact length, and then only its words
         // are written.
-        if (longer > limit) {
+        if (longer > sum.limit()) {
             length = difference_length(a, lx, b, ly, radix);
-            if (length > limit) {
-                report_error(error_overflow);
-                return;
-            }
-            subtract_magnitudes_into(a, lx, b, ly, radix, z->magnitude, length);
+            if (!sum.admits(length)) return;
+            subtract_magnitudes_into(a, lx, b, ly, radix, sum.words(), length);
         } else {
-            length = subtract_magnitudes(a, lx, b, ly, radix, z->magnitude);
+            length = subtract_magnitudes(a, lx, b, ly, radix, sum.words());
         }
         negative = order > 0 ? x_negative : y_negative;
     }
-    set_integer_result(z, length, old_words, negative);
+    sum.set_integer(length, negative);
     assert(is_normalized(z));
 }
 
@@ -250,24 +252,23 @@ int compare(const BigNumBlock* x, const BigNumBlock* y) {
 void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     TracedCall call(Routine::premult);
     if (!call) return;
-    const NumberContext* ctx = current_context();
+    NumberContext* ctx = current_context();
     if (is_fraction(x)) {
         report_error(error_fraction_operand);
         return;
     }
-    const int lx = numerator_length(x);
-    const int old_words = words_in_use(z);
+    const Destination product(z, ctx->capacity_words);
     // x * 0 = 0 * k = 0
-    if (k == 0 || lx == 0) {
-        set_integer_result(z, 0, old_words, false);
+    if (k == 0 || is_zero(x)) {
+        product.set_integer(0, false);
         return;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return;
+    x = x_value.get();
+    const int lx = numerator_length(x);
     // |x * k| >= |x|: x must fit z's room and the capacity already.
-    const int limit = room_limit(z, ctx->capacity_words);
-    if (lx > limit) {
-        report_error(error_overflow);
-        return;
-    }
+    if (!product.admits(lx)) return;
     const bool negative = is_negative(x) != (k < 0);
     const std::uint64_t magnitude =
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
@@ -277,20 +278,22 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     // otherwise it is built in a double-length scratch number and z is written only when it
     // fits, so that a refusal leaves z as it was.
     int length = 0;
-    if (most_product_words(lx, radix) <= limit) {
-        length = product_words(x->magnitude, lx, magnitude, z->magnitude, radix);
+    if (most_product_words(lx, radix) <= product.limit()) {
+        length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
     } else {
-        ScratchClaim product(current_context(), scratch_product);
-        const int room = static_cast<int>(product.number()->room);
-        length = product_words_within(x->magnitude, lx, magnitude, product.words(), radix, room);
-        product.wrote_words(length < 0 ? lx : length);
-        if (length < 0 || length > limit) {
-            report_error(error_overflow);
+        ScratchClaim built(ctx, scratch_product);
+        const int room = static_cast<int>(built.number()->room);
+        // The product's words, or x's count of them when it is refused.
+        std::uint32_t* words = built.words(most_product_words(lx, radix));
+        length = product_words_within(x->magnitude, lx, magnitude, words, radix, room);
+        if (length < 0) {
+            product.refuse();
             return;
         }
-        std::copy_n(product.words(), length, z->magnitude);
+        if (!product.admits(length)) return;
+        std::copy_n(words, length, product.words());
     }
-    set_integer_result(z, length, old_words, negative);
+    product.set_integer(length, negative);
     assert(is_normalized(z));
 }
 
@@ -305,33 +308,34 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
         report_error(error_division_by_zero);
         return 0;
     }
+    NumberContext* ctx = current_context();
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    x = x_value.get();
     const bool x_negative = is_negative(x);
     const bool quotient_negative = x_negative != (n < 0);
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
-    const NumberContext* ctx = current_context();
     const std::uint64_t radix = word_radix(ctx);
     const int lx = numerator_length(x);
-    const int old_words = words_in_use(z);
+    const Destination quotient(z, ctx->capacity_words);
     // The quotient has at most lx words. When that many may not fit z (x made under a larger
     // context), its zero top words are found first, from x's top words, and never written.
     int length = lx;
     std::uint64_t remainder = 0;
-    if (const int limit = room_limit(z, ctx->capacity_words); lx > limit) {
+    if (lx > quotient.limit()) {
         for (; length > 0; --length) {
             const std::uint64_t t = remainder * radix + x->magnitude[length - 1];
             if (t >= divisor) break;  // the quotient's top word
             remainder = t;
         }
-        if (length > limit) {
-            report_error(error_overflow);
-            return 0;
-        }
+        if (!quotient.admits(length)) return 0;
     }
-    remainder = divide_words(x->magnitude, length, divisor, z->magnitude, radix, remainder);
-    while (length > 0 && z->magnitude[length - 1] == 0) --length;
-    set_integer_result(z, length, old_words, quotient_negative);
+    std::uint32_t* q = quotient.words();
+    remainder = divide_words(x->magnitude, length, divisor, q, radix, remainder);
+    while (length > 0 && q[length - 1] == 0) --length;
+    quotient.set_integer(length, quotient_negative);
     assert(is_normalized(z));
     // |remainder| < |n| <= 2^31; it has the sign of x.
     return x_negative ? -static_cast<std::int32_t>(remainder)

@@ -384,6 +384,14 @@ std::uint64_t multiply_first_time(const std::uint32_t* a, int length, std::uint6
 
 }  // namespace
 
+void use_word_kernel(WordKernel form) {
+    fastest.store(form_function(form), std::memory_order_relaxed);
+}
+
+WordKernel fastest_word_kernel() {
+    return fastest_form();
+}
+
 std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
                                      std::uint32_t* r) {
     return fastest.load(std::memory_order_relaxed)(a, length, k, r);

@@ -21,4 +21,9 @@ bool word_kernel_available(WordKernel form);
 std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
                                           std::uint64_t k, std::uint32_t* r);
 
+// Makes multiply_decimal_words run `form` (an available one) from now on, for tests of the
+// kit's routines over each form; fastest_word_kernel() is the form it runs unless told.
+void use_word_kernel(WordKernel form);
+WordKernel fastest_word_kernel();
+
 }  // namespace bignum::kernel

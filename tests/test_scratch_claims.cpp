@@ -1,4 +1,5 @@
-// The claims of the scratch numbers, which builds with assertions check. This test program is
+// The claims of the scratch numbers: a second claim of a claimed number, which every build
+// refuses, and a word left behind, which builds with assertions check. This test program is
 // built over a copy of the kit with its assertions on (bignum_checked), whatever the build
 // type, so the checks run under the README's test command too.
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "bignum/arith.hpp"
 #include "bignum/cbase.hpp"
@@ -25,7 +28,8 @@ namespace {
 using namespace bignum;
 using testing_support::parse;
 
-const char claimed_twice[] = "scratch number claimed twice";
+// The report of a second claim (error 7), which goes to standard output.
+const char claimed_twice[] = "MPKIT error from routine [a-z_ ]+\n.*Illegal parameter usage";
 const char word_left[] = "scratch number claimed with a word left in it";
 
 NumberContext* decimal_context() {
@@ -128,25 +132,25 @@ TEST(ScratchClaims, ARefusedUseLeavesItsNumbersZero) {
     EXPECT_TRUE(scratch_is_free_and_zero(ctx));
 }
 
-// A release clears the words its use wrote without a header, and the number can be claimed
-// again.
+// A release clears the words its use wrote straight, without a header, over the whole room,
+// and the number can be claimed again.
 TEST(ScratchClaims, AReleaseClearsTheWordsWritten) {
     NumberContext* ctx = decimal_context();
     {
         ScratchClaim claim(ctx, scratch_remainder);
-        claim.words()[2 * ctx->capacity_words - 1] = 7;
-        claim.words()[0] = 1;
-        claim.wrote_words(2 * ctx->capacity_words);
+        std::uint32_t* words = claim.words(2 * ctx->capacity_words);
+        words[2 * ctx->capacity_words - 1] = 7;
+        words[0] = 1;
         EXPECT_NE(ctx->scratch_claims, 0u);
     }
     EXPECT_TRUE(scratch_is_free_and_zero(ctx));
-    const ScratchClaim again(ctx, scratch_converted);  // the same number
+    const ScratchClaim again(ctx, scratch_remainder);
 }
 
-// A use of a number while another claim holds it fails an assertion, whether the second claim
-// is for the same role or for the other role of the same number, and whether it comes from a
-// kit routine or not.
-TEST(ScratchClaimsDeathTest, OverlappingClaimsFailAnAssertion) {
+// A use of a number while another claim holds it is refused in every build (error 7, and the
+// process ends), whether the second claim is for the same role or for the other role of the
+// same number, and whether it comes from a kit routine or not.
+TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
     struct Case {
         const char* name;
         int held;  // the role claimed around the call
@@ -159,24 +163,26 @@ TEST(ScratchClaimsDeathTest, OverlappingClaimsFailAnAssertion) {
     const Case cases[] = {
         {"the same role twice", scratch_parsed, claim_of(scratch_parsed)},
         {"parsed, then product: one number", scratch_parsed, claim_of(scratch_product)},
-        {"remainder, then converted: one number", scratch_remainder, claim_of(scratch_converted)},
         {"instr while a product is held", scratch_product, uses[0].prepare},
         {"cinstr while its text's number is held", scratch_io_text, uses[1].prepare},
         {"premult while a text is parsed", scratch_parsed, uses[2].prepare},
-        {"divide while converted words are held", scratch_converted, uses[3].prepare},
-        {"cbase while a remainder is held", scratch_remainder, uses[4].prepare},
+        {"divide into the dividend while its remainder's number is held", scratch_remainder,
+         uses[3].prepare},
+        {"cbase while converted words are held", scratch_converted, uses[4].prepare},
         {"isprime while its witness is held", scratch_witness, uses[5].prepare},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DEATH(
+        EXPECT_EXIT(
             {
                 NumberContext* ctx = decimal_context();
                 const std::function<void()> call = c.prepare();
                 const ScratchClaim held(ctx, c.held);
+                std::fflush(stdout);
+                dup2(STDERR_FILENO, STDOUT_FILENO);  // the report, where the test reads it
                 call();
             },
-            claimed_twice);
+            ::testing::ExitedWithCode(0), claimed_twice);
     }
 }
 
@@ -191,7 +197,7 @@ TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
     };
     const Case cases[] = {
         {"a remainder word, then divide", scratch_remainder, 5, 3},
-        {"the last word of the converted words, then cbase", scratch_converted, 89, 4},
+        {"the last word of the converted words, then cbase", scratch_converted, 44, 4},
         {"a header left on the parsed text, then instr", scratch_parsed, -1, 0},
         {"a product word past the capacity, then premult", scratch_product, 60, 2},
     };

@@ -558,7 +558,7 @@ TEST(Cbase, RefusesAValueBeyondTheCapacity) {
     EXPECT_EQ(written(destination), "-77");
     const BigNumBlock* converted = scratch_number(ctx, scratch_converted);
     EXPECT_TRUE(is_zero(converted));
-    EXPECT_TRUE(testing_support::storage_past_words_is_zero(converted, 2 * ctx->capacity_words));
+    EXPECT_TRUE(testing_support::storage_past_words_is_zero(converted, ctx->capacity_words));
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+// Numbers whose words are in another word base than the current context's: every routine
+// reads them at their value, in either direction (words of 2^32 read under a decimal context,
+// words of 10^9 under one of 2^32), refuses with error 3 a value that does not fit the current
+// context, and never hands a word kernel a word at or above its radix.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bignum/context.hpp"
+#include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/text.hpp"
+#include "bignum/word_kernels.hpp"
+#include "kit_support.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::parse;
+using testing_support::written;
+
+__extension__ typedef unsigned __int128 wide;
+
+NumberContext* context_of(std::int32_t digits, std::uint32_t base) {
+    NumberContext* ctx = mirsys(digits, base);
+    ctx->errors_as_codes = true;
+    return ctx;
+}
+
+// A number of a base-16 context (words of 2^32), from its hexadecimal digits.
+BigNum hex_number(const std::string& digits) {
+    NumberContext* ctx = context_of(400, 16);
+    ctx->io_base = 16;
+    return parse(digits);
+}
+
+// A number of a 400-digit decimal context (words of 10^9).
+BigNum decimal_number(const std::string& digits) {
+    context_of(400, 10);
+    return parse(digits);
+}
+
+std::string text_of(wide value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// The value of an integer below 2^128, from its words and the word base they are in.
+std::string value_of(const BigNumBlock* x) {
+    const wide radix = radix_of_code(x->base_code);
+    wide value = 0;
+    for (int i = numerator_length(x) - 1; i >= 0; --i) value = value * radix + x->magnitude[i];
+    return (is_negative(x) ? "-" : "") + text_of(value);
+}
+
+// A number's header, base code and every word of its room.
+std::vector<std::uint32_t> state_of(const BigNumBlock* x) {
+    std::vector<std::uint32_t> state(x->magnitude, x->magnitude + x->room);
+    state.push_back(x->header);
+    state.push_back(x->base_code);
+    return state;
+}
+
+// Operands a and b, made under one context; the call runs under another, current, one.
+struct Operands {
+    BigNum a;
+    BigNum b;
+    BigNum z;  // made under the current context
+};
+
+struct Case {
+    const char* name;
+    std::function<Operands()> make;  // makes the operands and the current context
+    // The call; returns the number to check (none for a verdict), with the value expected.
+    std::function<BigNum(Operands&, std::string&)> call;
+    std::string expected;  // the value, or the verdict; empty for a refusal (error 3)
+};
+
+// Words of 2^32 read under a decimal context: a = 2^64 - 1, b = 7 * 257 * 6700417, which
+// shares 257 * 6700417 with a.
+Operands from_words_of_2_32() {
+    Operands n{hex_number("FFFFFFFFFFFFFFFF"), hex_number("2CE7A3587"), nullptr};
+    context_of(400, 10);
+    n.z = mirvar(0);
+    return n;
+}
+
+// Words of 10^9 read under a context of words of 2^32 (base 2, 44 words): a = 10^18,
+// b = 123456789000.
+Operands from_words_of_10_9() {
+    Operands n{decimal_number("1000000000000000000"), decimal_number("123456789000"), nullptr};
+    context_of(1408, 2);
+    n.z = mirvar(0);
+    return n;
+}
+
+// 2^61 - 1, a prime, each way.
+Operands prime_from_words_of_2_32() {
+    Operands n{hex_number("1FFFFFFFFFFFFFFF"), nullptr, nullptr};
+    context_of(400, 10);
+    return n;
+}
+Operands prime_from_words_of_10_9() {
+    Operands n{decimal_number("2305843009213693951"), nullptr, nullptr};
+    context_of(1408, 2);
+    return n;
+}
+
+// 44 words of 2^32 - 1, beyond the decimal context's 405 digits, and 7.
+Operands too_long_from_words_of_2_32() {
+    Operands n{hex_number(std::string(44 * 8, 'F')), hex_number("7"), nullptr};
+    context_of(400, 10);
+    n.z = mirvar(0);
+    return n;
+}
+
+BigNum add_call(Operands& n, std::string&) { add(n.a, n.b, n.z); return n.z; }
+BigNum subtract_call(Operands& n, std::string&) { subtract(n.a, n.b, n.z); return n.z; }
+BigNum multiply_call(Operands& n, std::string&) { multiply(n.a, n.b, n.z); return n.z; }
+BigNum egcd_call(Operands& n, std::string&) { egcd(n.a, n.b, n.z); return n.z; }
+BigNum premult_call(Operands& n, std::string&) { premult(n.a, 3, n.z); return n.z; }
+
+const Case cases[] = {
+    // Words of 2^32 under words of 10^9.
+    {"add, 2^32 to 10^9", from_words_of_2_32, add_call, "18446744085763601798"},
+    {"subtract, 2^32 to 10^9", from_words_of_2_32, subtract_call, "18446744061655501432"},
+    {"multiply, 2^32 to 10^9", from_words_of_2_32, multiply_call,
+     "222357978777452786133638695545"},
+    {"divide: the quotient, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "1530335762"},
+    {"divide: the remainder left in the dividend, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "1722007169"},
+    {"divide into the dividend, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "1530335762"},
+    {"egcd, 2^32 to 10^9", from_words_of_2_32, egcd_call, "1722007169"},
+    {"egcd with a zero, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string&) { egcd(n.a, n.z, n.z); return n.z; }, "18446744073709551615"},
+    {"premult, 2^32 to 10^9", from_words_of_2_32, premult_call, "55340232221128654845"},
+    {"premult in place, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string&) { premult(n.a, -3, n.a); return n.a; },
+     "-55340232221128654845"},
+    {"isprime, 2^32 to 10^9", prime_from_words_of_2_32,
+     [](Operands& n, std::string& verdict) {
+         verdict = std::to_string(isprime(n.a));
+         return nullptr;
+     },
+     "1"},
+    {"otnum, 2^32 to 10^9", from_words_of_2_32,
+     [](Operands& n, std::string& text) {
+         text = written(n.a);
+         return nullptr;
+     },
+     "18446744073709551615"},
+    // Words of 10^9 under words of 2^32.
+    {"add: 10^18 doubled, 10^9 to 2^32", from_words_of_10_9,
+     [](Operands& n, std::string&) { add(n.a, n.a, n.z); return n.z; }, "2000000000000000000"},
+    {"subtract, 10^9 to 2^32", from_words_of_10_9, subtract_call, "999999876543211000"},
+    {"multiply, 10^9 to 2^32", from_words_of_10_9, multiply_call,
+     "123456789000000000000000000000"},
+    {"divide: the quotient, 10^9 to 2^32", from_words_of_10_9,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "8100000"},
+    {"divide: the remainder left in the dividend, 10^9 to 2^32", from_words_of_10_9,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "9100000000"},
+    {"egcd, 10^9 to 2^32", from_words_of_10_9, egcd_call, "1000"},
+    {"premult, 10^9 to 2^32", from_words_of_10_9, premult_call, "3000000000000000000"},
+    {"isprime, 10^9 to 2^32", prime_from_words_of_10_9,
+     [](Operands& n, std::string& verdict) {
+         verdict = std::to_string(isprime(n.a));
+         return nullptr;
+     },
+     "1"},
+    {"otnum, 10^9 to 2^32", from_words_of_10_9,
+     [](Operands& n, std::string& text) {
+         text = written(n.a);
+         return nullptr;
+     },
+     "110111100000101101101011001110100111011001000000000000000000"},
+    // A value beyond the current context: refused, every number as it was.
+    {"add of a value beyond the context", too_long_from_words_of_2_32, add_call, ""},
+    {"subtract of a value beyond the context", too_long_from_words_of_2_32,
+     [](Operands& n, std::string&) { subtract(n.b, n.a, n.z); return n.z; }, ""},
+    {"divide of a value beyond the context", too_long_from_words_of_2_32,
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, ""},
+    {"egcd of a value beyond the context", too_long_from_words_of_2_32, egcd_call, ""},
+    {"isprime of a value beyond the context", too_long_from_words_of_2_32,
+     [](Operands& n, std::string&) {
+         isprime(n.a);
+         return nullptr;
+     },
+     ""},
+    {"otnum of a value beyond the context", too_long_from_words_of_2_32,
+     [](Operands& n, std::string& text) {
+         text = written(n.a);
+         return nullptr;
+     },
+     ""},
+};
+
+TEST(ForeignWords, EveryRoutineReadsItsOperandsAtTheirValue) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Operands n = c.make();
+        NumberContext* ctx = current_context();
+        std::vector<std::vector<std::uint32_t>> before;
+        for (BigNum x : {n.a, n.b, n.z}) {
+            if (x != nullptr) before.push_back(state_of(x));
+        }
+        std::string answer;
+        const BigNum result = c.call(n, answer);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        if (c.expected.empty()) {
+            EXPECT_EQ(ctx->error_code, error_overflow);
+            std::vector<std::vector<std::uint32_t>> after;
+            for (BigNum x : {n.a, n.b, n.z}) {
+                if (x != nullptr) after.push_back(state_of(x));
+            }
+            EXPECT_TRUE(after == before) << "a refused call changed a number";
+            continue;
+        }
+        EXPECT_EQ(ctx->error_code, 0);
+        if (result == nullptr) {
+            EXPECT_EQ(answer, c.expected);
+            continue;
+        }
+        EXPECT_EQ(result->base_code, current_base_code()) << "a result takes the current base";
+        EXPECT_TRUE(is_normalized(result));
+        EXPECT_EQ(value_of(result), c.expected);
+    }
+}
+
+// The start-up pattern: a number made under words of 2^31, written under a decimal context,
+// keeps working there; and read back under its own kind of context, at its value.
+TEST(ForeignWords, ANumberWrittenUnderALaterContextTakesItsBase) {
+    context_of(150, 0x80000000u);
+    BigNum result = mirvar(0);
+    context_of(400, 10);
+    BigNum x = parse("123456789123456789");
+    add(x, x, result);
+    EXPECT_EQ(written(result), "246913578246913578");
+    premult(result, 2, result);
+    EXPECT_EQ(written(result), "493827156493827156");
+    context_of(150, 0x80000000u);
+    BigNum y = mirvar(0);
+    add(result, result, y);
+    EXPECT_EQ(value_of(y), "987654312987654312");
+    EXPECT_EQ(current_context()->error_code, 0);
+}
+
+// One word of 2^32 - 1, read under a decimal context, times 3 into a number of room 3: the
+// vector forms of the word kernel read words as signed 32-bit and, given this word, wrote past
+// the block. Each form the processor runs, at one word and at the lengths of their blocks.
+TEST(ForeignWords, PremultReadsWordsOfAnotherBaseInEveryKernelForm) {
+    const struct {
+        const char* name;
+        int words;  // of 2^32 - 1
+        const char* product;
+    } lengths[] = {
+        {"one word", 1, "12884901885"},
+        {"eight words", 8,
+         "347376267711948586270712955026063723559809953996921692118372752023739388919805"},
+        {"sixteen words", 16,
+         "4022342378982779129872207499461753838243809746177718013317068433116529209022064093040"
+         "5622894500710283070095574559458152561261648435839709839300947018252285"},
+    };
+    for (const kernel::WordKernel form :
+         {kernel::WordKernel::portable, kernel::WordKernel::avx2, kernel::WordKernel::avx512}) {
+        if (!kernel::word_kernel_available(form)) continue;
+        kernel::use_word_kernel(form);
+        for (const auto& l : lengths) {
+            SCOPED_TRACE(::testing::Message() << "form " << static_cast<int>(form) << ", "
+                                              << l.name);
+            BigNum x = hex_number(std::string(8 * static_cast<std::size_t>(l.words), 'F'));
+            // Room 3 for the one word, as small as its product allows.
+            context_of(l.words == 1 ? 19 : 400, 10);
+            BigNum z = mirvar(0);
+            premult(x, 3, z);
+            EXPECT_EQ(current_context()->error_code, 0);
+            EXPECT_EQ(written(z), l.product);
+        }
+    }
+    kernel::use_word_kernel(kernel::fastest_word_kernel());
+}
+
+}  // namespace
