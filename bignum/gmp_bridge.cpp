@@ -224,8 +224,8 @@ std::uint64_t log2_below(std::uint64_t radix) {
     auto log = static_cast<std::uint64_t>(top);
     for (int k = 0; k < log2_fraction_bits; ++k) {
         // mantissa < 2^63 stands for a value below 2, so its square is below 2^64 here.
-        const auto square = static_cast<std::uint64_t>(
-            static_cast<unsigned_wide>(mantissa) * mantissa >> 62);
+        const auto square =
+            static_cast<std::uint64_t>(static_cast<unsigned_wide>(mantissa) * mantissa >> 62);
         log <<= 1;
         if (square >= std::uint64_t{1} << 63) {
             log |= 1;
