@@ -218,7 +218,7 @@ constexpr std::size_t shifted_bits_limit = std::size_t{1} << 22;
 // mantissa (radix / 2^top, in [1, 2), with 62 fraction bits). Every square is cut, never
 // rounded up, so no bit found exceeds the true one: the result is at most log2(radix), and
 // exact for a power of two.
-std::uint64_t log2_below(std::uint64_t radix) {
+constexpr std::uint64_t log2_below(std::uint64_t radix) {
     const int top = static_cast<int>(std::bit_width(radix)) - 1;
     std::uint64_t mantissa = radix << (62 - top);
     auto log = static_cast<std::uint64_t>(top);
@@ -241,15 +241,15 @@ std::uint64_t log2_below(std::uint64_t radix) {
 
 // |value| < 2^bits <= radix^w for every w >= bits / log2(radix), so floor(bits / log2(radix))
 // + 1 words hold it; a log2 taken from below only raises the quotient. Kept for the last radix
-// asked about.
+// asked about; the decimal words' radix, the calculator's, is there from the start.
 int words_for_bits(std::size_t bits, std::uint64_t radix) {
     if (bits == 0) return 0;
     if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
     if (bits >= shifted_bits_limit) {
         return static_cast<int>(bits / static_cast<std::size_t>(std::bit_width(radix) - 1)) + 1;
     }
-    static std::uint64_t last_radix = 0;
-    static std::uint64_t last_log2 = 0;
+    static constinit std::uint64_t last_radix = 1000000000;
+    static constinit std::uint64_t last_log2 = log2_below(1000000000);
     if (radix != last_radix) {
         last_log2 = log2_below(radix);
         last_radix = radix;
