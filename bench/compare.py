@@ -12,6 +12,7 @@ calculator's operations that are not built yet show as "n/a".
 
     python3 bench/compare.py [--rounds N] [--budget SECONDS] [--only NAME,...]
                              [--calculator PATH] [--floor PATH] [--also NAME=PATH ...]
+                             [--builds-only]
     python3 bench/compare.py --growth [--plot FILE]
 """
 
@@ -272,6 +273,8 @@ def programs(args):
                 plain_answer),
         Program("dc", "/usr/bin/dc", lambda w: ["/usr/bin/dc"], lambda w: w.dc, plain_answer),
     ]
+    if args.builds_only:
+        chosen = chosen[:2 + len(args.also)]
     for program in chosen[2 + len(args.also):]:
         if not Path(program.path).exists():
             print(f"{program.path} is missing (Debian package {program.name}): left out",
@@ -370,8 +373,9 @@ def table(all_programs, chosen_workloads, rounds):
     load = ", ".join(f"{value:.2f}" for value in os.getloadavg())
     lines = [f"Median wall time of a whole run ({rounds} rounds), and its ratio to the floor "
              f"(load average at the end: {load}).",
-             "Goal: calculator <= 1.05x floor and faster than " + ", ".join(p.name for p in others)
-             + ".", "",
+             "Goal: calculator <= 1.05x floor" +
+             (" and faster than " + ", ".join(p.name for p in others) if others else "") + ".",
+             "",
              "| workload | " + " | ".join(names) + " | goal |",
              "|---" * (len(names) + 2) + "|"]
     for workload in chosen_workloads:
@@ -456,6 +460,9 @@ def main():
                         type=name_and_path,
                         help="another build of the calculator, timed in the same rounds and "
                         "shown as column NAME, with the calculator's ratio to it")
+    parser.add_argument("--builds-only", action="store_true",
+                        help="time the calculator, the floor and the --also builds alone, "
+                        "without python3, bc and dc")
     args = parser.parse_args()
 
     chosen = pick_workloads(growth_workloads() if args.growth else workloads(), args.only)

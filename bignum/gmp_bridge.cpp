@@ -3,7 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <new>
 
 #include "context.hpp"
@@ -206,25 +206,64 @@ bool fits_in_words(mpz_srcptr value, int room, std::uint64_t radix) {
     return mpz_cmpabs(value, power.get()) < 0;
 }
 
-// log2(radix) for a radix that is not a power of two, kept for the last radix asked about.
-double log2_of(std::uint64_t radix) {
-    static std::uint64_t last_radix = 0;
-    static double last_log2 = 0;
-    if (radix != last_radix) {
-        last_log2 = std::log2(static_cast<double>(radix));
-        last_radix = radix;
+__extension__ typedef unsigned __int128 unsigned_wide;
+
+// Fraction bits of log2_below's fixed point. words_for_bits shifts a bit count by them, so
+// counts below 2^22 (more than any result of the kit's numbers has) stay within 64 bits.
+constexpr int log2_fraction_bits = 41;
+constexpr std::size_t shifted_bits_limit = std::size_t{1} << 22;
+
+// log2(radix) from below, in units of 2^-41, for 2 <= radix < 2^32, in integers alone: the
+// whole part is the top bit's place, the fraction comes a bit at a time from squaring the
+// mantissa (radix / 2^top, in [1, 2), with 62 fraction bits). Every square is cut, never
+// rounded up, so no bit found exceeds the true one: the result is at most log2(radix), and
+// exact for a power of two.
+constexpr std::uint64_t log2_below(std::uint64_t radix) {
+    const int top = static_cast<int>(std::bit_width(radix)) - 1;
+    std::uint64_t mantissa = radix << (62 - top);
+    auto log = static_cast<std::uint64_t>(top);
+    for (int k = 0; k < log2_fraction_bits; ++k) {
+        // mantissa < 2^63 stands for a value below 2, so its square is below 2^64 here.
+        const auto square =
+            static_cast<std::uint64_t>(static_cast<unsigned_wide>(mantissa) * mantissa >> 62);
+        log <<= 1;
+        if (square >= std::uint64_t{1} << 63) {
+            log |= 1;
+            mantissa = square >> 1;
+        } else {
+            mantissa = square;
+        }
     }
-    return last_log2;
+    return log;
 }
 
-// A bound from above on the words |value| takes in `radix`: |value| < 2^bits <= radix^w for
-// every w >= bits / log2(radix). The 1e-9 covers the rounding of the quotient (below 1e-13
-// for the few thousand bits a number has).
+}  // namespace
+
+// |value| < 2^bits <= radix^w for every w >= bits / log2(radix), so floor(bits / log2(radix))
+// + 1 words hold it; a log2 taken from below only raises the quotient. Kept for the last radix
+// asked about; the decimal words' radix, the calculator's, is there from the start.
+int words_for_bits(std::size_t bits, std::uint64_t radix) {
+    if (bits == 0) return 0;
+    if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
+    if (bits >= shifted_bits_limit) {
+        return static_cast<int>(bits / static_cast<std::size_t>(std::bit_width(radix) - 1)) + 1;
+    }
+    static constinit std::uint64_t last_radix = 1000000000;
+    static constinit std::uint64_t last_log2 = log2_below(1000000000);
+    if (radix != last_radix) {
+        last_log2 = log2_below(radix);
+        last_radix = radix;
+    }
+    return static_cast<int>((static_cast<std::uint64_t>(bits) << log2_fraction_bits) / last_log2) +
+           1;
+}
+
+namespace {
+
+// A bound from above on the words |value| takes in `radix`.
 int most_words(mpz_srcptr value, std::uint64_t radix) {
     if (mpz_sgn(value) == 0) return 0;
-    const std::size_t bits = mpz_sizeinbase(value, 2);
-    if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
-    return static_cast<int>(static_cast<double>(bits) / log2_of(radix) + 1e-9) + 1;
+    return words_for_bits(mpz_sizeinbase(value, 2), radix);
 }
 
 // Whether |value| has at most `room` words of `radix`. Only a value whose bound passes the

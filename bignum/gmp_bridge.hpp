@@ -13,6 +13,7 @@
 // stands, and ends the process with exit status 0, in either error mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace bignum::kernel {
@@ -34,6 +35,11 @@ bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, i
 // out = gcd(a, b), gcd(a, 0) = a, into `room` words. Returns its length, or -1.
 int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
                    std::uint32_t* out, int room);
+
+// A bound from above on the words of `radix` (2 to 2^32) that a magnitude of `bits` binary
+// digits takes: never below the words it needs, and at most one above them for fewer than
+// 2^22 bits (more than any result of the kit's numbers has). 0 for 0 bits.
+int words_for_bits(std::size_t bits, std::uint64_t radix);
 
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(const std::uint32_t* a, int la);

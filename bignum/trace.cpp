@@ -67,9 +67,9 @@ void put_text(std::FILE* out, std::string_view text) {
 
 }  // namespace
 
-const std::array<std::string_view, routine_count> routine_names = make_routine_names();
+constinit const TextTable<routine_count, 14> routine_names{make_routine_names()};
 
-const std::array<std::string_view, error_count> error_messages = {
+constinit const TextTable<error_count, 50> error_messages{std::array<std::string_view, error_count>{
     "Number base too big for representation\n",
     "Division by zero attempted\n",
     "Overflow - Number too big\n",
@@ -95,7 +95,7 @@ const std::array<std::string_view, error_count> error_messages = {
     "Specified double length type isn't double length\n",
     "Specified basis is NOT irreducible\n",
     "Unable to control Floating-point rounding\n",
-};
+}};
 
 static_assert(std::size(error_messages) == error_count);
 static_assert(static_cast<int>(Routine::trial_division) < routine_count);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "context.hpp"
+#include "text_table.hpp"
 
 namespace bignum {
 
@@ -57,10 +58,10 @@ inline constexpr int routine_count = 144;
 inline constexpr int error_count = 25;
 
 // routine_names[id]: the name the trace and the report show for routine `id`.
-extern const std::array<std::string_view, routine_count> routine_names;
+extern const TextTable<routine_count, 14> routine_names;
 
 // error_messages[n - 1]: the message of error n, newline included.
-extern const std::array<std::string_view, error_count> error_messages;
+extern const TextTable<error_count, 50> error_messages;
 
 // report_error_and_exit(n): writes the report of error n under the current trace to standard
 // output and ends the process with exit status 0, in either error mode. For failures that

@@ -14,42 +14,45 @@ namespace {
 using bignum::BigNum;
 using bignum::BigNumBlock;
 
+// The texts are held in the table itself, not pointed to, so that the packaged program, built
+// position-independent, has no table of addresses to relocate at start.
 struct TwoOperandOperation {
     char choice;
-    const char* first_prompt;
-    const char* second_prompt;
-    void (*operate)(BigNum first, const BigNumBlock* second, BigNum answer);
-    const char* label;
+    char first_prompt[29];
+    char second_prompt[29];
+    char label[33];
 };
 
 constexpr TwoOperandOperation two_operand_operations[] = {
-    {'a', "Insert the first addendum \n", "Insert the second addendum \n",
-     [](BigNum first, const BigNumBlock* second, BigNum answer) {
-         bignum::add(first, second, answer);
-     },
-     "The result is: "},
-    {'s', "Insert the first number \n", "Insert the second number \n",
-     [](BigNum first, const BigNumBlock* second, BigNum answer) {
-         bignum::subtract(first, second, answer);
-     },
-     "The result is: "},
-    {'m', "Insert the first factor \n", "Insert the second factor \n",
-     [](BigNum first, const BigNumBlock* second, BigNum answer) {
-         bignum::multiply(first, second, answer);
-     },
-     "The result is: "},
-    // The remainder is left in the first operand, which is released unprinted.
-    {'d', "Insert the first number \n", "Insert the second number \n",
-     [](BigNum first, const BigNumBlock* second, BigNum answer) {
-         bignum::divide(first, second, answer);
-     },
-     "The result is: "},
+    {'a', "Insert the first addendum \n", "Insert the second addendum \n", "The result is: "},
+    {'s', "Insert the first number \n", "Insert the second number \n", "The result is: "},
+    {'m', "Insert the first factor \n", "Insert the second factor \n", "The result is: "},
+    {'d', "Insert the first number \n", "Insert the second number \n", "The result is: "},
     {'g', "Insert the first value \n", "Insert the second value \n",
-     [](BigNum first, const BigNumBlock* second, BigNum answer) {
-         bignum::egcd(first, second, answer);
-     },
      "The Greatest Common Divisor is: "},
 };
+
+// answer = the operation of `choice` (one of the table's) on the two operands.
+void operate(char choice, BigNum first, const BigNumBlock* second, BigNum answer) {
+    switch (choice) {
+        case 'a':
+            bignum::add(first, second, answer);
+            break;
+        case 's':
+            bignum::subtract(first, second, answer);
+            break;
+        case 'm':
+            bignum::multiply(first, second, answer);
+            break;
+        case 'd':
+            // The remainder is left in the first operand, which is released unprinted.
+            bignum::divide(first, second, answer);
+            break;
+        default:
+            bignum::egcd(first, second, answer);
+            break;
+    }
+}
 
 void read_operand(BigNum x) {
     show_output();
@@ -139,7 +142,7 @@ bool run_two_operand_flow(char choice, BigNum result) {
     read_operand(first);
     std::fputs(operation->second_prompt, stdout);
     read_operand(second);
-    operation->operate(first, second, result);
+    operate(choice, first, second, result);
     std::fputs(operation->label, stdout);
     bignum::otnum(result, stdout);
     bignum::freenum(first);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -90,6 +92,67 @@ TEST(GmpBridge, GmpTakesItsStorageFromTheKit) {
     const unsigned long before = storage_requests();
     kernel::multiply_magnitudes(a.data(), 300, a.data(), 300, product.data(), 600);
     EXPECT_GT(storage_requests(), before);
+}
+
+// Bit length of radix^w for w = 0, 1, ... while it stays within `limit` bits, by repeated
+// multiplication in 32-bit words.
+std::vector<std::size_t> power_bit_lengths(std::uint64_t radix, std::size_t limit) {
+    std::vector<std::size_t> lengths;
+    std::vector<std::uint32_t> power = {1};
+    for (;;) {
+        const std::size_t length =
+            32 * (power.size() - 1) + static_cast<std::size_t>(std::bit_width(power.back()));
+        if (length > limit) return lengths;
+        lengths.push_back(length);
+        std::uint64_t carry = 0;
+        for (auto& word : power) {
+            const std::uint64_t t = word * radix + carry;  // below 2^64: radix <= 2^32
+            word = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        for (; carry != 0; carry >>= 32) power.push_back(static_cast<std::uint32_t>(carry));
+    }
+}
+
+// The words a magnitude of b bits needs step from w to w + 1 where b reaches the bit length
+// of radix^w, and the bound grows with b: checked at each step, the bound is never below the
+// need nor more than one above it, for every bit count up to `limit`.
+void expect_bound_follows_need(std::uint64_t radix, std::size_t limit) {
+    const auto lengths = power_bit_lengths(radix, limit);
+    for (std::size_t w = 1; w < lengths.size(); ++w) {
+        const int need = static_cast<int>(w);  // for lengths[w - 1] + 1 .. lengths[w] - 1 bits
+        ASSERT_GE(kernel::words_for_bits(lengths[w], radix), need + 1) << "radix " << radix;
+        ASSERT_LE(kernel::words_for_bits(lengths[w] - 1, radix), need + 1) << "radix " << radix;
+    }
+}
+
+// The word counts the bridge assumes before its exact test of a result's room. Every word
+// radix a context can have: the kit's own rule makes them from bases 2 to 65536, and every
+// base above 46340 is its own word radix, so those are sampled, at the powers of two and
+// next to them. The calculator's radix, 10^9, is followed to 2^17 bits and against the
+// floating-point bound the bridge used before, which must give the same counts.
+TEST(GmpBridge, WordBoundsNeverFallShortOfTheNeed) {
+    NumberContext* ctx = mirsys(20, 10);
+    std::vector<std::uint64_t> radices;
+    for (std::uint32_t base = 2; base <= 65536; ++base) {
+        set_digit_base(base);
+        radices.push_back(word_radix(ctx));
+    }
+    for (int k = 16; k <= 31; ++k) {
+        const std::uint64_t power = std::uint64_t{1} << k;
+        radices.insert(radices.end(), {power - 1, power, power + 1});
+    }
+    for (const std::uint64_t radix : radices) expect_bound_follows_need(radix, 2048);
+    EXPECT_EQ(kernel::words_for_bits(0, 1000000000), 0);
+    EXPECT_EQ(kernel::words_for_bits(64, std::uint64_t{1} << 32), 2);
+    EXPECT_EQ(kernel::words_for_bits(65, std::uint64_t{1} << 32), 3);
+
+    const std::uint64_t decimal = 1000000000;
+    expect_bound_follows_need(decimal, std::size_t{1} << 17);
+    for (std::size_t bits = 1; bits < std::size_t{1} << 22; ++bits) {
+        const int before = static_cast<int>(static_cast<double>(bits) / std::log2(1e9) + 1e-9) + 1;
+        ASSERT_EQ(kernel::words_for_bits(bits, decimal), before) << bits << " bits";
+    }
 }
 
 }  // namespace
