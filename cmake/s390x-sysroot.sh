@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fills sysroot-s390x/ with the s390x libraries of the s390x cross build (cmake/s390x-linux-gnu.cmake):
+# Fills sysroot-s390x/ with the libraries of the s390x cross build (cmake/s390x-linux-gnu.cmake):
 # GMP and GoogleTest from their Debian packages for s390x (libgmp10, libgmp-dev, libgtest-dev),
 # unpacked with dpkg-deb. apt cannot install them: multiarch wants libc6:s390x at the exact
 # version of the machine's libc6, and the s390x archive may lag the amd64 one. The C library
