@@ -11,7 +11,10 @@ namespace bignum {
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide_word;
+// Holds every intermediate of convert_words, on every target: each word and each carry stays
+// below 2^32 (t <= (radix - 1) * 2^32 + 2^32 - 1, so t / radix < 2^32), and with both radixes
+// at most 2^32, t = out[j] * source_radix + carry < 2^64.
+using wide_word = std::uint64_t;
 
 // Rebuilds `length` words of radix `source_radix` in the current word base. Returns the new
 // length, or -1 when the value needs more than `room` words.

@@ -95,20 +95,21 @@ void load_basecase(mpz_ptr out, const std::uint32_t* words, int length, std::uin
     const int steps = (length + words_per_step - 1) / words_per_step;
     mp_limb_t* limbs = mpz_limbs_write(out, steps + 1);
     const mp_limb_t step = step_radix(radix);
+    const auto limb_radix = static_cast<mp_limb_t>(radix);  // below 2^32: it fits any limb
     int i = length - 1;
     // The top step takes the words that the whole steps below leave.
     mp_limb_t top = 0;
     for (int k = length % words_per_step == 0 ? words_per_step : length % words_per_step; k > 0;
          --k, --i) {
-        top = top * radix + words[i];
+        top = top * limb_radix + words[i];
     }
     limbs[0] = top;
     mp_size_t size = 1;
     for (; i >= 0; i -= words_per_step) {
         mp_limb_t next = words[i];
-        if (words_per_step == 2) next = words[i] * radix + words[i - 1];
+        if (words_per_step == 2) next = words[i] * limb_radix + words[i - 1];
         mp_limb_t carry = mpn_mul_1(limbs, limbs, size, step);
-        // limbs * step + next < 2^(64 size) * step: the carry stays below step, no overflow.
+        // limbs * step + next < 2^(limb bits * size) * step: the carry stays below step.
         carry += mpn_add_1(limbs, limbs, size, next);
         if (carry != 0) limbs[size++] = carry;
     }
@@ -150,6 +151,7 @@ int store_basecase(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) 
     auto size = static_cast<mp_size_t>(mpz_size(value));
     std::copy_n(mpz_limbs_read(value), size, rest);
     const mp_limb_t step = step_radix(radix);
+    const auto limb_radix = static_cast<mp_limb_t>(radix);
     int length = 0;
     while (size > 0) {
         mp_limb_t remainder = mpn_divrem_1(rest, 0, rest, size, step);
@@ -157,8 +159,8 @@ int store_basecase(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) 
         for (int k = 0; k < words_per_step; ++k) {
             // A word above the top one is never written.
             if (size == 0 && remainder == 0) break;
-            words[length++] = static_cast<std::uint32_t>(remainder % radix);
-            remainder /= radix;
+            words[length++] = static_cast<std::uint32_t>(remainder % limb_radix);
+            remainder /= limb_radix;
         }
     }
     return length;

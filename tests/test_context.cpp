@@ -154,7 +154,9 @@ TEST(Mirsys, EarlierNumbersKeepTheirRoomUnderALaterContext) {
     EXPECT_EQ(decimal->error_code, 0);
     EXPECT_EQ(numerator_length(wide), 45);
     EXPECT_EQ(wide->magnitude[0], 999999992u);
-    EXPECT_EQ(decimal->bytes_per_number, static_cast<int>(sizeof(BigNumBlock)) + 4 * 45 + 4);
+    // The block and 45 words, rounded up to the block's alignment: 16 + 180 + 4 bytes of
+    // padding with 8-byte pointers, 12 + 180 with 4-byte ones.
+    EXPECT_EQ(decimal->bytes_per_number, sizeof(void*) == 8 ? 200 : 192);
 }
 
 // Before the first mirsys there is no context: a traced routine called then reports error 18

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +117,56 @@ TEST_F(TextOutputTest, WritesEveryWordAtItsDigitCountEdges) {
         set_to_zero(x);
         freenum(x);
     }
+}
+
+// The reader takes 8 digits of a word in one 64-bit load and the writer makes them in one
+// 64-bit store, in the machine's byte order (big-endian machines take them a digit at a time).
+// Both against a model that takes one digit at a time, with words whose digits differ in every
+// position (a digit in another place changes the value) and words with zeros inside: each
+// word below a top word 1, the writer's top word, and all of them in one number.
+TEST_F(TextOutputTest, DecimalWordsAgreeWithADigitByDigitModel) {
+    const std::string rows[] = {"123456789", "987654321", "102345678", "012345678",
+                                "000000001", "100000000", "090000000", "000000090",
+                                "000012345", "543210000", "080706050", "999999999",
+                                "000000000"};
+    const auto value_of = [](const std::string& digits) {
+        std::uint32_t value = 0;
+        for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        return value;
+    };
+    const auto words_of = [](BigNum x) {
+        return std::vector<std::uint32_t>(x->magnitude, x->magnitude + numerator_length(x));
+    };
+    std::string all = "1";
+    std::vector<std::uint32_t> all_words = {1};  // least significant first, as in a number
+    BigNum x = mirvar(0);
+    for (const std::string& row : rows) {
+        SCOPED_TRACE("word " + row);
+        const std::uint32_t value = value_of(row);
+        all += row;
+        all_words.insert(all_words.begin(), value);
+        BigNum read = parse("1" + row);
+        EXPECT_EQ(words_of(read), (std::vector<std::uint32_t>{value, 1}));
+        freenum(read);
+        set_header(x, 2, 0, false);
+        x->magnitude[0] = value;
+        x->magnitude[1] = 1;
+        EXPECT_EQ(written(x), "1" + row);
+        if (value != 0) {
+            set_header(x, 1, 0, false);
+            x->magnitude[1] = 0;
+            EXPECT_EQ(written(x), row.substr(row.find_first_not_of('0')));
+        }
+        set_to_zero(x);
+    }
+    BigNum read = parse(all);
+    EXPECT_EQ(words_of(read), all_words);
+    freenum(read);
+    std::copy(all_words.begin(), all_words.end(), x->magnitude);
+    set_header(x, static_cast<int>(all_words.size()), 0, false);
+    EXPECT_EQ(written(x), all);
+    set_to_zero(x);
+    freenum(x);
 }
 
 // The string form's limit: a digit after the first io_buffer_size - 5 characters is error 17,
