@@ -144,6 +144,10 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
+    if (is_fraction(x) || is_fraction(y)) {
+        report_error(error_fraction_operand);
+        return;
+    }
     const NumberContext* ctx = current_context();
     const kernel::Modulus* modulus = ctx->converted_modulus;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
@@ -152,9 +156,10 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
         return;
     }
     const int old_words = words_in_use(w);
-    const int length =
-        kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
-                             modulus, w->magnitude, room_limit(w, ctx->capacity_words));
+    // The residue of the signed product, in [0, m).
+    const int length = kernel::multiply_mod(
+        x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
+        is_negative(x) != is_negative(y), modulus, w->magnitude, room_limit(w, ctx->capacity_words));
     if (length < 0) {
         report_error(error_overflow);
         return;
@@ -164,7 +169,8 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
 }
 
 int isprime(const BigNumBlock* x) {
-    if (error_recorded()) return 0;
+    // With no context, error 18 before x is looked at.
+    if (context_for(Routine::isprime)->error_code != 0) return 0;
     // Integers below 2 and negative fractions are not prime; positive fractions go on.
     if (is_negative(x)) return 0;
     if (!is_fraction(x) && at_most(x, 1)) return 0;

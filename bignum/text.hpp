@@ -31,17 +31,17 @@ int cinstr(BigNum x, const char* text);
 int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
-// integer x. Refuses a position below 1 and a value that is not a digit (7). Position p lies
-// in word (p - 1) div digits_per_word; that word must be below capacity_words (twice that
-// while overflow checking is off) and below x's room, else error 3. A refusal leaves x
-// unchanged.
+// integer x. Refuses a position below 1 and a value that is not a digit (7), then a fraction
+// x (12). Position p lies in word (p - 1) div digits_per_word; that word must be below
+// capacity_words (twice that while overflow checking is off) and below x's room, else error
+// 3. A refusal leaves x unchanged.
 void putdig(int n, BigNum x, int p);
 
-// fpack(numerator, denominator, result): result = numerator / denominator, unreduced; a
-// denominator of 1 gives the integer numerator. Error 13 for a zero denominator, when the two
-// lengths exceed the capacity (twice the capacity while overflow checking is off), and when
-// what result would hold exceeds its room. result may be the numerator, the denominator or
-// both; a refusal leaves it as it was.
+// fpack(numerator, denominator, result): result = numerator / denominator, unreduced, its sign
+// the product of the two signs; a denominator of 1 or -1 gives the integer numerator, or its
+// negation. Error 13 for a zero denominator, when the two lengths exceed the capacity (twice
+// the capacity while overflow checking is off), and when what result would hold exceeds its
+// room. result may be the numerator, the denominator or both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1

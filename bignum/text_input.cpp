@@ -90,6 +90,15 @@ LineEnd take_line(std::FILE* stream, char* line, int limit, int* count) {
     return end;
 }
 
+// Takes the characters of a stream source up to and including a newline or NUL, or until it
+// ends or a read fails.
+void skip_rest_of_line(const LineSource& source) {
+    if (source.text != nullptr || source.stream == nullptr) return;
+    for (int c = getc_unlocked(source.stream); c != EOF && c != '\n' && c != '\0';
+         c = getc_unlocked(source.stream)) {
+    }
+}
+
 // Reads one line of `source` into io_buffer: every character taken is stored and counted, up
 // to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
 // io_buffer_size. Returns false after an error, and when a read of the source failed (no
@@ -128,6 +137,9 @@ bool read_line(LineSource& source, NumberContext* ctx) {
     // The count reached io_buffer_size: the last character stored, newline or NUL included.
     if (count >= limit) {
         report_error(error_io_buffer_overflow);
+        // Recorded (errors_as_codes): the line is refused whole, so the rest of it is taken
+        // too, and the next read starts on the next line.
+        if (end == LineEnd::full) skip_rest_of_line(source);
         return false;
     }
     return true;
@@ -444,6 +456,11 @@ void putdig(int n, BigNum x, int p) {
         report_error(error_illegal_parameter);
         return;
     }
+    // The digits of a fraction's words are two numbers' digits: putdig places an integer's.
+    if (is_fraction(x)) {
+        report_error(error_fraction_operand);
+        return;
+    }
     const int q = (p - 1) / ctx->digits_per_word;
     const int r = (p - 1) % ctx->digits_per_word;
     if (q >= digit_word_limit(ctx, x)) {
@@ -491,13 +508,15 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
         report_error(error_fraction_overflow);
         return;
     }
-    // 0 / d = 0; n / 1 = n.
+    // The value is numerator / denominator: a negative denominator's sign goes on it.
+    const bool negative = is_negative(numerator) != is_negative(denominator);
+    // 0 / d = 0; n / 1 = n and n / -1 = -n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
+        if (!is_zero(result)) set_header(result, numerator_length(result), 0, negative);
         assert(is_normalized(result));
         return;
     }
-    const bool negative = is_negative(numerator);
     const int old_words = words_in_use(result);
     // The denominator's words go to their place above the numerator's first, then the
     // numerator's below them: result may be the numerator (its words stay where they are),
