@@ -55,6 +55,10 @@ int otstr(const BigNumBlock* x, char* text);
 // context at all, error 18 and the process ends.
 bool refuse_text_context();
 
+// refuse_text_context(digit_base): the same tests for a text in `digit_base` (cinstr's
+// io_base) instead of the context's.
+bool refuse_text_context(std::uint32_t digit_base);
+
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
 // and for p < 1). With no context, error 18 and the process ends; so for digit_count.
 int digit_at(const BigNumBlock* x, int p);

@@ -272,13 +272,17 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
 }
 
 bool refuse_text_context() {
+    return refuse_text_context(require_context()->digit_base);
+}
+
+bool refuse_text_context(std::uint32_t digit_base) {
     const NumberContext* ctx = require_context();
-    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
+    if (digit_base == 0 || digit_base > 256) {
         report_error(error_base_too_big);
         return true;
     }
     // Base 1 has only the digit 0: no text of it holds a number but zero.
-    if (ctx->digit_base == 1) {
+    if (digit_base == 1) {
         report_error(error_illegal_base);
         return true;
     }
