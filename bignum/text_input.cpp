@@ -319,7 +319,9 @@ bool nine_decimal_digits(const char* text, std::uint32_t* value) {
 
 // With the trace printed, the line putdig writes for each digit the reader places.
 void show_putdig_lines(int count) {
-    for (int i = 0; i < count; ++i) const TracedCall shown(Routine::putdig);
+    for (int i = 0; i < count; ++i) {
+        const TracedCall shown(Routine::putdig);
+    }
 }
 
 // Places the digits of one part of a text into a number that starts at zero, least
