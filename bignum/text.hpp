@@ -20,14 +20,16 @@ namespace bignum {
 // then a numerator or denominator longer than capacity_words, or both together longer (3);
 // last a number longer than x's room (3; only an x made under a smaller context). x is
 // changed only when the text is accepted. Returns as instr does: 0 after any refusal, the
-// room's included. The context's overflow_check is left as it was.
+// room's included. The context is only read: its digit base and overflow_check are never
+// switched for the parse.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of
 // characters before the line's newline or NUL, less one for a dropped final "/"; 0 after a
-// refusal. Refuses as cinstr does, less the capacity test of the parts: with overflow_check
-// off, parts up to twice the capacity are parsed, and a number longer than x's room is error
-// 3. A refused text leaves x as it was.
+// refusal. Parses in the context's digit_base. Refuses as cinstr does, less the capacity test
+// of the parts: with overflow_check off, parts up to twice the capacity are parsed (up to the
+// capacity while it is on), and a number longer than x's room is error 3. A refused text
+// leaves x as it was.
 int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
