@@ -1,26 +1,18 @@
+// The context's storage, below the routine trace: nothing here enters the trace, and the one
+// error raised here (8) goes through report_error (kit.hpp). mirsys, which builds a context
+// under the trace, is in mirsys.cpp.
 #include "context.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "storage.hpp"
-#include "trace.hpp"
 
 namespace bignum {
-
-namespace detail {
-NumberContext* current = nullptr;
-}
 
 namespace {
 
 using detail::current;
-
-constexpr std::int32_t io_buffer_default_size = 1024;
-constexpr std::int32_t default_primality_rounds = 6;
-constexpr std::int64_t max_doubled_capacity = 65535;
 
 // Storage of one number with room for `capacity` words, aligned for the next block.
 std::int64_t number_block_size(std::int64_t capacity) {
@@ -64,73 +56,16 @@ void carve_scratch_numbers(NumberContext* ctx) {
     ctx->scratch_prepared = 0;
 }
 
-// A new zeroed record, made current, with mirsys entered under the program on its trace.
-// Without a record there is no trace to hold the error: it is reported as from mirsys.
-NumberContext* make_current_record() {
-    void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
-    if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
-    auto* ctx = new (record) NumberContext{};
-    ctx->previous = current;
-    current = ctx;
-    ctx->trace_depth = 0;
-    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
-    enter_routine(Routine::mirsys);
-    ctx->errors_as_codes = false;
-    return ctx;
-}
+}  // namespace
 
-// floor(log2(word_base)); 32 for word_base 0, standing for 2^32.
-std::int32_t bits_in_word(std::uint32_t word_base) {
-    if (word_base == 0) return 32;
-    std::int32_t count = 0;
-    for (std::uint32_t w = word_base; w > 1; w /= 2) ++count;
-    return count;
-}
-
-// Words for `digits` digits of the context's digit base, or for -digits bytes when digits
-// <= 0; at least 2.
-std::int64_t capacity_for(std::int32_t digits, const NumberContext* ctx) {
-    std::int64_t capacity;
-    if (digits > 0) {
-        capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
-    } else {
-        capacity =
-            (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) / ctx->bits_per_word;
-    }
-    return std::max<std::int64_t>(capacity, 2);
-}
-
-// The settings every context starts with, and its text buffer (error 8 when memory runs out).
-void set_starting_state(NumberContext* ctx) {
-    ctx->overflow_check = true;
-    ctx->io_base = 10;
-    ctx->error_code = 0;
-    ctx->primality_rounds = default_primality_rounds;
-    ctx->trace_printing = false;
-    ctx->small_primes = nullptr;
-    ctx->small_prime_count = 0;
-    ctx->modulus = nullptr;
-    ctx->converted_modulus = nullptr;
-    ctx->io_buffer_size = io_buffer_default_size;
-    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
-    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
-}
-
-// Numbers of `capacity` words (2 * capacity + 1 below max_doubled_capacity) and the scratch
-// numbers (error 8 when memory runs out).
-void make_scratch_numbers(std::int64_t capacity, NumberContext* ctx) {
-    ctx->capacity_words = static_cast<std::int32_t>(capacity);
+void make_scratch_numbers(std::int32_t capacity, NumberContext* ctx) {
+    ctx->capacity_words = capacity;
     ctx->bytes_per_number = static_cast<std::int32_t>(number_block_size(capacity));
     ctx->scratch_block = allocate(scratch_slot_count, ctx->bytes_per_number, Fill::none);
     if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
 }
 
-}  // namespace
-
-namespace {
-
-// set_digit_base's fields of ctx, but the code of the word base.
-void set_base_fields(NumberContext* ctx, std::uint32_t base) {
+DigitFormat digit_format(std::uint32_t base) {
     switch (base) {
         case 2:
         case 4:
@@ -139,31 +74,19 @@ void set_base_fields(NumberContext* ctx, std::uint32_t base) {
         case 65536: {
             int bits = 0;
             for (std::uint32_t b = base; b > 1; b >>= 1) ++bits;
-            ctx->word_base = 0;
-            ctx->digit_base = base;
-            ctx->digits_per_word = 32 / bits;
-            return;
+            return {base, 0, 32 / bits};
         }
         default:
             break;
     }
-    ctx->word_base = base;
-    ctx->digit_base = base;
-    ctx->digits_per_word = 1;
-    if (base <= 1) return;  // base 0: every digit is a whole 32-bit word
+    DigitFormat format{base, base, 1};
+    if (base <= 1) return format;  // base 0: every digit is a whole 32-bit word
     // word_base becomes the largest power of base not above 2^31.
     for (std::uint32_t t = 0x80000000u / base; t >= base; t /= base) {
-        ctx->word_base *= base;
-        ++ctx->digits_per_word;
+        format.word_base *= base;
+        ++format.digits_per_word;
     }
-}
-
-}  // namespace
-
-void set_digit_base(std::uint32_t base) {
-    NumberContext* ctx = require_context();
-    set_base_fields(ctx, base);
-    detail::current_code = word_base_code(ctx->word_base);
+    return format;
 }
 
 void* kit_alloc(std::int32_t count, std::int32_t size) {
@@ -184,26 +107,6 @@ void prepare_scratch_number(NumberContext* ctx, int i) {
 
 void kit_free(void* block) {
     storage_release(block);
-}
-
-NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
-    NumberContext* ctx = make_current_record();
-    if (base == 1 || base > 0x80000000u) {
-        report_error(error_illegal_base);
-        return ctx;  // not reached: errors are reported while the context is built
-    }
-    set_digit_base(base);
-    ctx->bits_per_word = bits_in_word(ctx->word_base);
-    const std::int64_t capacity = capacity_for(digits, ctx);
-    set_starting_state(ctx);
-    if (2 * capacity + 1 > max_doubled_capacity) {
-        report_error(error_numbers_too_big);
-        return ctx;
-    }
-    make_scratch_numbers(capacity, ctx);
-    ctx->active = true;
-    leave_routine();
-    return ctx;
 }
 
 }  // namespace bignum

@@ -107,7 +107,7 @@ struct NumberContext {
 };
 
 namespace detail {
-extern NumberContext* current;  // set by mirsys only
+inline NumberContext* current = nullptr;  // set by mirsys only
 }
 
 // The current context; none before the first mirsys.
@@ -115,11 +115,32 @@ inline NumberContext* current_context() {
     return detail::current;
 }
 
+// How the digits of one base sit in words.
+struct DigitFormat {
+    std::uint32_t digit_base;
+    std::uint32_t word_base;       // 0 stands for 2^32
+    std::int32_t digits_per_word;  // digit_base digits held by one word
+};
+
+// digit_format(base): for base 2, 4, 16, 256 or 65536, word base 2^32 (0) and the digits of
+// 32 bits; for base 0, word base 2^32 and one digit a word; for any other base, the largest
+// power of it not above 2^31, and its exponent. Reads no context.
+DigitFormat digit_format(std::uint32_t base);
+
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
-// context, nothing else (but the code of the word base, current_base_code, that the numbers
-// it writes take). Untraced; raises no error but error 18 when there is no context (and
-// error 6 for a word base beyond the process's 65536, see word_base_code).
+// context to digit_format(base), nothing else but the code of the word base (current_code,
+// that the numbers it writes take). Untraced; raises no error but error 18 when there is no
+// context (and error 6 for a word base beyond the process's 65536, see word_base_code). (In
+// mirsys.cpp.)
 void set_digit_base(std::uint32_t base);
+
+// The text buffer every context starts with: io_buffer_size characters, and a NUL.
+inline constexpr std::int32_t io_buffer_default_size = 1024;
+
+// make_scratch_numbers(capacity, ctx): sets capacity_words and bytes_per_number of ctx for
+// numbers of `capacity` words (mirsys allows up to 32767), allocates scratch_block unfilled
+// and carves the scratch numbers' handles from it (error 8 when memory runs out).
+void make_scratch_numbers(std::int32_t capacity, NumberContext* ctx);
 
 // Prepares scratch[i] of ctx: zeroes its slots and writes its header (0), its room and its
 // magnitude pointer, and marks it prepared. Called by scratch_number only.

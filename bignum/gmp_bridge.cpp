@@ -357,12 +357,13 @@ int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus*
     return store_within(power.get(), out, room, radix);
 }
 
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
-                 std::uint32_t* out, int room) {
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, bool negative,
+                 const Modulus* m, std::uint32_t* out, int room) {
     return apply(
-        [m](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
+        [m, negative](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
-            mpz_mod(result, result, m->value);
+            if (negative) mpz_neg(result, result);
+            mpz_mod(result, result, m->value);  // in [0, m) whatever the sign
         },
         a, la, b, lb, out, room);
 }

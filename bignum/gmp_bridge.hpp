@@ -60,9 +60,10 @@ void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus);
 int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
               std::uint32_t* out, int room);
 
-// out = a * b mod m, for the modulus m, into `room` words. Returns its length, or -1.
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, const Modulus* m,
-                 std::uint32_t* out, int room);
+// out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m, into
+// `room` words. Returns its length, or -1.
+int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, bool negative,
+                 const Modulus* m, std::uint32_t* out, int room);
 
 // out = a, `la` words of radix `from_radix`, rebuilt in words of the current radix, into
 // `room` words. Returns its length, or -1, nothing written, when it needs more.

@@ -71,16 +71,19 @@ void freenum(BigNum x);
 // beyond twice the capacity (3, from putdig); then a zero denominator or parts beyond twice
 // the capacity together (13, from fpack), so that 500 ones and "/0" are 13; then a number or
 // fraction beyond the context's capacity (3), or beyond x's room (3). x is changed only when
-// the text is accepted. Returns the length of the
-// text taken, 0 after a refusal. The end of the stream ends the line like a newline. A read of the stream that
-// fails ends the call instead: nothing of the line is parsed, x is left as it was, no error
-// is raised and 0 is returned; the stream's error indicator (ferror) and errno, as the
-// failed read left it, tell the caller.
+// the text is accepted, and a refused line is taken whole: after error 17 (errors_as_codes)
+// the rest of the line is read too, so that the next call reads the next line. Returns the
+// length of the text taken, 0 after a refusal. The end of the stream ends the line like a
+// newline. A read of the stream that fails ends the call instead: nothing of the line is
+// parsed, x is left as it was, no error is raised and 0 is returned; the stream's error
+// indicator (ferror) and errno, as the failed read left it, tell the caller.
 int cinnum(BigNum x, std::FILE* stream);
 
 // otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
-// 256 (1) or of 1 (6), then a context not completely built (18). Returns the characters written before
-// the newline; 0 after an error.
+// 256 (1) or of 1 (6), then a context not completely built (18). Returns the characters
+// written before the newline; 0 after an error, and 0 when a write to the stream fails, which
+// raises no error: the stream's error indicator (ferror) tells the caller. (A stream that
+// buffers the text fails when it is flushed, which the caller sees then.)
 int otnum(const BigNumBlock* x, std::FILE* stream);
 
 // Arithmetic on numbers of the current context.

@@ -159,6 +159,10 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
+    if (is_fraction(x) || is_fraction(y)) {
+        report_error(error_fraction_operand);
+        return;
+    }
     NumberContext* ctx = current_context();
     const kernel::Modulus* modulus = ctx->converted_modulus;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
@@ -173,9 +177,10 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     x = x_value.get();
     y = y_value.get();
     const Destination product(w, ctx->capacity_words);
-    const int length =
-        kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y),
-                             modulus, product.words(), product.limit());
+    // The residue of the signed product, in [0, m).
+    const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
+                                            numerator_length(y), is_negative(x) != is_negative(y),
+                                            modulus, product.words(), product.limit());
     if (length < 0) {
         product.refuse();
         return;
@@ -184,16 +189,75 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     assert(is_normalized(w));
 }
 
-int isprime(const BigNumBlock* x) {
+namespace {
+
+// d = x_minus_1 / 2^s, odd, for an even x_minus_1 > 0; returns s. `half` is working room.
+// Ends at once, returning 0, when an error is recorded: subdiv's neutral result 0 would read
+// as "2 divides".
+int split_powers_of_two(const BigNumBlock* x_minus_1, BigNum d, BigNum half) {
+    if (!copy(x_minus_1, d)) return 0;
+    for (int s = 0;; ++s) {
+        const std::int32_t remainder = subdiv(d, 2, half);
+        if (error_recorded() || remainder != 0) return s;
+        copy(half, d);
+    }
+}
+
+// One strong probable-prime round to base a, for x - 1 = 2^s * d with d odd: y = a^d mod x,
+// then up to s - 1 squarings. True when x passes: y is 1 or x - 1 at once, or a squaring
+// reaches x - 1 before it reaches 1. False after an error recorded.
+bool passes_round(std::int32_t a, const BigNumBlock* d, int s, const BigNumBlock* x,
+                  const BigNumBlock* x_minus_1, BigNum y) {
+    powltr(a, d, x, y);
+    if (error_recorded()) return false;
+    if (is_one(y) || compare(y, x_minus_1) == 0) return true;
+    for (int j = 1; j < s; ++j) {
+        nres_modmult(y, y, y);
+        if (error_recorded()) return false;
+        if (compare(y, x_minus_1) == 0) return true;
+        if (is_one(y)) return false;  // 1 reached before x - 1
+    }
+    return false;
+}
+
+// The strong rounds for an odd x above 995005 free of factors below 1000: 1 when x passes
+// every round, else 0.
+int strong_probable_prime(const BigNumBlock* x, NumberContext* ctx) {
+    const ScratchClaim one_claim(ctx, scratch_one);
+    const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
+    const ScratchClaim d_claim(ctx, scratch_odd_part);
+    const ScratchClaim y_claim(ctx, scratch_witness);
+    BigNum one = one_claim.number();
+    BigNum x_minus_1 = x_minus_1_claim.number();
+    BigNum d = d_claim.number();
+    BigNum y = y_claim.number();
+    set_to_int(1, one);
+    subtract(x, one, x_minus_1);
+    // x - 1 = 2^s * d with d odd.
+    const int s = split_powers_of_two(x_minus_1, d, y);
     if (error_recorded()) return 0;
+    const int rounds = primality_round_count(kernel::bit_length(x->magnitude, numerator_length(x)),
+                                             ctx->primality_rounds);
+    for (int n = 1; n <= rounds; ++n) {
+        if (!passes_round(ctx->small_primes[n], d, s, x, x_minus_1, y)) return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int isprime(const BigNumBlock* x) {
+    // With no context, error 18 before x is looked at.
+    NumberContext* ctx = context_for(Routine::isprime);
+    if (ctx->error_code != 0) return 0;
     // Integers below 2 and negative fractions are not prime; positive fractions go on.
     if (is_negative(x)) return 0;
     if (!is_fraction(x) && at_most(x, 1)) return 0;
 
-    TracedCall call(Routine::isprime);
-    NumberContext* ctx = current_context();
-    // The check works in scratch numbers of capacity_words: an integer made under a larger
-    // context, longer than that, is refused. (A fraction goes on to trial division's error 12.)
+    const TracedCall call(Routine::isprime);
+    // The check works in scratch numbers of capacity_words, on x in the current word base: an
+    // integer made under a larger context, longer than that, is refused. (A fraction goes on to
+    // trial division's error 12.)
     std::optional<Operand> x_value;
     if (!is_fraction(x)) {
         x_value.emplace(ctx, x, scratch_first_operand);
@@ -207,39 +271,8 @@ int isprime(const BigNumBlock* x) {
     const int verdict = trial_division(x, x);
     if (error_recorded()) return 0;
     if (verdict != 2) return verdict;
-
-    // x is odd, above 995005 and free of factors below 1000: x - 1 = 2^s * d with d odd.
-    const ScratchClaim one_claim(ctx, scratch_one);
-    const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
-    const ScratchClaim d_claim(ctx, scratch_odd_part);
-    const ScratchClaim y_claim(ctx, scratch_witness);
-    BigNum one = one_claim.number();
-    BigNum x_minus_1 = x_minus_1_claim.number();
-    BigNum d = d_claim.number();
-    BigNum y = y_claim.number();
-    set_to_int(1, one);
-    subtract(x, one, x_minus_1);
-    copy(x_minus_1, d);
-    int s = 0;
-    while (subdiv(d, 2, y) == 0) {
-        copy(y, d);
-        ++s;
-    }
-    const int rounds = primality_round_count(kernel::bit_length(x->magnitude, numerator_length(x)),
-                                             ctx->primality_rounds);
-
-    for (int n = 1; n <= rounds; ++n) {
-        powltr(ctx->small_primes[n], d, x, y);
-        if (error_recorded()) return 0;
-        if (is_one(y) || compare(y, x_minus_1) == 0) continue;
-        for (int j = 1;; ++j) {
-            if (j == s) return 0;
-            nres_modmult(y, y, y);
-            if (compare(y, x_minus_1) == 0) break;  // the round passes
-            if (is_one(y)) return 0;                // 1 reached before x - 1
-        }
-    }
-    return 1;
+    // x is odd, above 995005 and free of factors below 1000.
+    return strong_probable_prime(x, ctx);
 }
 
 }  // namespace bignum

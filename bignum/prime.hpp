@@ -38,9 +38,11 @@ void prepare_monty(const BigNumBlock* m);
 // modular powering.
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w);
 
-// nres_modmult(x, y, w): w = x * y mod the context's modulus, for x and y below it; after
-// prepare_monty or powltr: before either has set a modulus in the context it is refused (20)
-// and w is left as it was; so is a result longer than w's room (3). Any of x, y and w may be the same number.
+// nres_modmult(x, y, w): w = x * y mod the context's modulus, in [0, m) whatever the signs of
+// x and y (|x| and |y| below m); after prepare_monty or powltr. Refuses a fraction x, else y
+// (12), then, before either has set a modulus in the context, any call (20), and a result
+// longer than w's room (3); a refusal leaves w as it was. Any of x, y and w may be the same
+// number.
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w);
 
 }  // namespace bignum

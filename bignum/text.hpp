@@ -20,28 +20,30 @@ namespace bignum {
 // then a numerator or denominator longer than capacity_words, or both together longer (3);
 // last a number longer than x's room (3; only an x made under a smaller context). x is
 // changed only when the text is accepted. Returns as instr does: 0 after any refusal, the
-// room's included. The context's overflow_check is left as it was.
+// room's included. The context is only read: its digit base and overflow_check are never
+// switched for the parse.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of
 // characters before the line's newline or NUL, less one for a dropped final "/"; 0 after a
-// refusal. Refuses as cinstr does, less the capacity test of the parts: with overflow_check
-// off, parts up to twice the capacity are parsed, and a number longer than x's room is error
-// 3. A refused text leaves x as it was.
+// refusal. Parses in the context's digit_base. Refuses as cinstr does, less the capacity test
+// of the parts: with overflow_check off, parts up to twice the capacity are parsed (up to the
+// capacity while it is on), and a number longer than x's room is error 3. A refused text
+// leaves x as it was.
 int instr(BigNum x, const char* text);
 
 // putdig(n, x, p): puts digit value n (below digit_base) at digit position p >= 1 of the
-// integer x. Refuses a position below 1 and a value that is not a digit (7). Position p lies
-// in word (p - 1) div digits_per_word; that word must be below capacity_words (twice that
-// while overflow checking is off) and below x's room, else error 3. A refusal leaves x
-// unchanged.
+// integer x. Refuses a position below 1 and a value that is not a digit (7), then a fraction
+// x (12). Position p lies in word (p - 1) div digits_per_word; that word must be below
+// capacity_words (twice that while overflow checking is off) and below x's room, else error
+// 3. A refusal leaves x unchanged.
 void putdig(int n, BigNum x, int p);
 
-// fpack(numerator, denominator, result): result = numerator / denominator, unreduced; a
-// denominator of 1 gives the integer numerator. Error 13 for a zero denominator, when the two
-// lengths exceed the capacity (twice the capacity while overflow checking is off), and when
-// what result would hold exceeds its room. result may be the numerator, the denominator or
-// both; a refusal leaves it as it was.
+// fpack(numerator, denominator, result): result = numerator / denominator, unreduced, its sign
+// the product of the two signs; a denominator of 1 or -1 gives the integer numerator, or its
+// negation. Error 13 for a zero denominator, when the two lengths exceed the capacity (twice
+// the capacity while overflow checking is off), and when what result would hold exceeds its
+// room. result may be the numerator, the denominator or both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
@@ -54,6 +56,10 @@ int otstr(const BigNumBlock* x, char* text);
 // else error 18 when the context is not completely built. True when it raised one. With no
 // context at all, error 18 and the process ends.
 bool refuse_text_context();
+
+// refuse_text_context(digit_base): the same tests for a text in `digit_base` (cinstr's
+// io_base) instead of the context's.
+bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
 // and for p < 1). With no context, error 18 and the process ends; so for digit_count.

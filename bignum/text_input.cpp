@@ -15,8 +15,124 @@ namespace bignum {
 namespace {
 
 // The longest line the reader copies through a local buffer: io_buffer_size as every context
-// sets it.
-constexpr int line_copy_size = 1024;
+// sets it. (A caller's larger io_buffer_size is read straight into io_buffer.)
+constexpr int line_copy_size = io_buffer_default_size;
+
+// How a parse places its digits: in the digits and words of `digits`, each part reaching at
+// most `word_limit` words before putdig's error 3 (the limit of fpack's parts together too):
+// capacity_words, or twice that while overflow checking is off and for cinstr's parse. Never
+// beyond the number's room, whatever the limit: the limit decides when error 3 is raised, the
+// room how far a write may go.
+struct ParseFormat {
+    DigitFormat digits;
+    int word_limit;
+};
+
+// The format of the context's digit_base and overflow_check, as putdig, fpack and instr use.
+ParseFormat context_format(const NumberContext* ctx) {
+    return {{ctx->digit_base, ctx->word_base, ctx->digits_per_word},
+            ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words};
+}
+
+// The representation rule for a number whose words are in `word_base`: is_normalized holds
+// words to the context's word base, which a parse in another io_base does not use.
+[[maybe_unused]] bool is_normalized_in(const BigNumBlock* x, std::uint32_t word_base) {
+    return word_base != current_context()->word_base || is_normalized(x);
+}
+
+// putdig (text.hpp), with the digits in `format`: traced as putdig.
+void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
+    TracedCall call(Routine::putdig);
+    if (!call) return;
+    const DigitFormat& digits = format.digits;
+    // A position before the first digit, or a value that is not a digit of digit_base (any
+    // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
+    if (p < 1 || n < 0 ||
+        (digits.digit_base != 0 && static_cast<std::uint32_t>(n) >= digits.digit_base)) {
+        report_error(error_illegal_parameter);
+        return;
+    }
+    // The digits of a fraction's words are two numbers' digits: putdig places an integer's.
+    if (is_fraction(x)) {
+        report_error(error_fraction_operand);
+        return;
+    }
+    const int q = (p - 1) / digits.digits_per_word;
+    const int r = (p - 1) % digits.digits_per_word;
+    const Destination digit(x, format.word_limit);
+    if (!digit.admits(q + 1)) return;
+    // The digit goes into x's value: words of another word base are rebuilt in x first.
+    if (x->base_code != current_base_code()) [[unlikely]] {
+        const Operand x_value(current_context(), x, scratch_first_operand);
+        if (!x_value || !copy(x_value.get(), x)) return;
+    }
+    std::uint64_t word = x->magnitude[q];
+    if (digits.digits_per_word == 1) {
+        word = static_cast<std::uint32_t>(n);
+    } else {
+        std::uint64_t weight = 1;
+        for (int i = 0; i < r; ++i) weight *= digits.digit_base;
+        const std::uint64_t old_digit = word / weight % digits.digit_base;
+        word = word - old_digit * weight + static_cast<std::uint64_t>(n) * weight;
+    }
+    digit.words()[q] = static_cast<std::uint32_t>(word);
+    digit.set_integer(std::max(numerator_length(x), q + 1), is_negative(x));
+    strip_leading_zero_words(x);
+    assert(is_normalized_in(x, digits.word_base));
+}
+
+// fpack (text.hpp), the parts together refused beyond format.word_limit words: traced as
+// fpack.
+void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result,
+                   const ParseFormat& format) {
+    TracedCall call(Routine::fpack);
+    if (!call) return;
+    if (is_zero(denominator)) {
+        report_error(error_fraction_overflow);
+        return;
+    }
+    NumberContext* ctx = current_context();
+    const Operand numerator_value(ctx, numerator, scratch_first_operand);
+    if (!numerator_value) return;
+    const Operand denominator_value(ctx, denominator, scratch_second_operand);
+    if (!denominator_value) return;
+    numerator = numerator_value.get();
+    denominator = denominator_value.get();
+    const int denominator_words =
+        is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
+    const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
+    const int total = numerator_words + denominator_words;
+    if (total > format.word_limit) {
+        report_error(error_fraction_overflow);
+        return;
+    }
+    // The words result receives must fit its room: the parts for a fraction, the numerator as
+    // it stands for an integer. Refused as parts beyond the capacity are.
+    const int result_words =
+        is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
+    const Destination packed(result);
+    if (!packed.admits(result_words, error_fraction_overflow)) return;
+    // The value is numerator / denominator: a negative denominator's sign goes on it.
+    const bool negative = is_negative(numerator) != is_negative(denominator);
+    // 0 / d = 0; n / 1 = n and n / -1 = -n.
+    if (is_zero(numerator) || denominator_words == 0) {
+        copy(numerator, result);
+        if (!is_zero(result)) set_header(result, numerator_length(result), 0, negative);
+        assert(is_normalized_in(result, format.digits.word_base));
+        return;
+    }
+    // The denominator's words go to their place above the numerator's first, then the
+    // numerator's below them: result may be the numerator (its words stay where they are),
+    // the denominator (memmove takes the overlap) or both.
+    std::memmove(packed.words() + numerator_words, denominator->magnitude,
+                 static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
+    if (numerator != result) {
+        std::copy_n(numerator->magnitude, numerator_words, packed.words());
+    }
+    packed.set_parts(numerator_words, denominator_words, negative);
+    assert(is_normalized_in(result, format.digits.word_base));
+}
+
 
 // Where a line of text comes from: the caller's text, read up to its NUL, or a stream, read
 // up to its end or to a read that fails. With neither, the line is empty.
@@ -35,14 +151,6 @@ struct LineSource {
     // After an EOF from next: whether it was a failed read rather than the end.
     bool failed() const { return stream != nullptr && std::ferror(stream) != 0; }
 };
-
-// The words a digit of x may reach: while overflow checking is on, capacity_words; while it
-// is off, as during the parse for cinstr, twice that (the limit of putdig and of a parse).
-// Never beyond x's room, whatever the flag: the flag decides when error 3 is raised, the room
-// how far a write may go.
-int digit_word_limit(const NumberContext* ctx, const BigNumBlock* x) {
-    return room_limit(x, ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words);
-}
 
 // Digit value of a character in digit_base `base`, or -1 when it is not a digit.
 int digit_value(unsigned char c, std::uint32_t base) {
@@ -91,6 +199,15 @@ LineEnd take_line(std::FILE* stream, char* line, int limit, int* count) {
     return end;
 }
 
+// Takes the characters of a stream source up to and including a newline or NUL, or until it
+// ends or a read fails.
+void skip_rest_of_line(const LineSource& source) {
+    if (source.text != nullptr || source.stream == nullptr) return;
+    for (int c = getc_unlocked(source.stream); c != EOF && c != '\n' && c != '\0';
+         c = getc_unlocked(source.stream)) {
+    }
+}
+
 // Reads one line of `source` into io_buffer: every character taken is stored and counted, up
 // to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
 // io_buffer_size. Returns false after an error, and when a read of the source failed (no
@@ -129,6 +246,9 @@ bool read_line(LineSource& source, NumberContext* ctx) {
     // The count reached io_buffer_size: the last character stored, newline or NUL included.
     if (count >= limit) {
         report_error(error_io_buffer_overflow);
+        // Recorded (errors_as_codes): the line is refused whole, so the rest of it is taken
+        // too, and the next read starts on the next line.
+        if (end == LineEnd::full) skip_rest_of_line(source);
         return false;
     }
     return true;
@@ -202,22 +322,32 @@ bool nine_decimal_digits(const char* text, std::uint32_t* value) {
     return true;
 }
 
+// With the trace printed, the line putdig writes for each digit the reader places.
+void show_putdig_lines(int count) {
+    for (int i = 0; i < count; ++i) {
+        const TracedCall shown(Routine::putdig);
+    }
+}
+
 // Places the digits of one part of a text into a number that starts at zero, least
 // significant first. The digits go straight into the number's words, as putdig would put
-// them one by one, or a whole word of them at once; putdig itself runs where it has something
-// to say: with the trace lines printed, and for a digit beyond `word_limit` words (putdig's
-// own limit), which it refuses.
+// them one by one, or a whole word of them at once; with the trace printed, each shows
+// putdig's line, as the digit placed by putdig would. putdig itself places only a digit
+// beyond the part's word limit (its own limit), which it refuses.
 class DigitPlacer {
   public:
-    DigitPlacer(const NumberContext* ctx, int word_limit, BigNum target)
+    DigitPlacer(const NumberContext* ctx, const ParseFormat& format, BigNum target)
         : target_(target),
-          direct_(!ctx->trace_printing),
-          per_word_(ctx->digits_per_word),
-          word_limit_(word_limit),
+          format_(format),
+          show_trace_(ctx->trace_printing),
+          per_word_(format.digits.digits_per_word),
+          word_limit_(room_limit(target, format.word_limit)),
           in_word_(per_word_ - 1),
-          whole_decimal_words_(direct_ && ctx->digit_base == 10 && per_word_ == 9) {
+          whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
         weights_[0] = 1;
-        for (int r = 1; r < per_word_; ++r) weights_[r] = weights_[r - 1] * ctx->digit_base;
+        for (int r = 1; r < per_word_; ++r) {
+            weights_[r] = weights_[r - 1] * format.digits.digit_base;
+        }
     }
 
     // Puts digit `value` at the next position. Returns false after putdig's error 3.
@@ -228,13 +358,15 @@ class DigitPlacer {
             in_word_ = 0;
             ++word_;
         }
-        if (direct_ && word_ < word_limit_) {
+        if (word_ < word_limit_) {
+            if (show_trace_) show_putdig_lines(1);
             target_->magnitude[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
             words_written_ = word_ + 1;
             return true;
         }
+        // Beyond the limit: putdig's refusal (3), the number as the digits so far left it.
         settle();
-        putdig(value, target_, placed_);
+        put_digit(value, target_, placed_, format_);
         return !error_recorded();
     }
 
@@ -257,14 +389,15 @@ class DigitPlacer {
             target_->magnitude[word_ + 1 + k] = value;
             ++k;
         }
+        if (show_trace_) show_putdig_lines(9 * k);
         placed_ += 9 * k;
         word_ += k;
         if (k > 0) words_written_ = word_ + 1;
         return k;
     }
 
-    // Gives the number the length of the words written straight into it, unless putdig has
-    // given it a longer one. (It is never negative while the digits are placed.)
+    // Gives the number the length of the words written straight into it. (It is never
+    // negative while the digits are placed.)
     void settle() {
         set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false);
         strip_leading_zero_words(target_);
@@ -286,7 +419,8 @@ class DigitPlacer {
 
   private:
     BigNum target_;
-    bool direct_;
+    const ParseFormat& format_;
+    bool show_trace_;
     int per_word_;
     int word_limit_;
     std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
@@ -297,11 +431,11 @@ class DigitPlacer {
     bool whole_decimal_words_;
 };
 
-// At a ".": the denominator becomes digit_base ^ (digits placed so far). Returns false after
-// putdig's error 3.
-bool put_decimal_denominator(int placed, BigNum denominator) {
+// At a ".": the denominator becomes digit_base ^ (digits placed so far), placed by putdig.
+// Returns false after putdig's error 3.
+bool put_decimal_denominator(int placed, BigNum denominator, const ParseFormat& format) {
     set_to_zero(denominator);
-    putdig(1, denominator, placed + 1);
+    put_digit(1, denominator, placed + 1, format);
     return !error_recorded();
 }
 
@@ -309,9 +443,9 @@ bool put_decimal_denominator(int placed, BigNum denominator) {
 // entry), and at the first separator those placed so far into `denominator`, or for a "."
 // the power of digit_base it stands for. Errors 5 and 3 are recorded, the numbers' lengths
 // set either way. Returns whether a separator was met.
-bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum denominator) {
-    const NumberContext* ctx = current_context();
-    DigitPlacer placer(ctx, digit_word_limit(ctx, numerator), numerator);
+bool parse_digits(const char* line, DigitSpan span, const ParseFormat& format, BigNum numerator,
+                  BigNum denominator) {
+    DigitPlacer placer(current_context(), format, numerator);
     bool separator_met = false;
     for (int i = span.end - 1; i >= span.start; --i) {
         // Nine digits that make a whole word go in at once. The first character that is
@@ -330,10 +464,10 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
         }
         if (!separator_met && c == '.') {
             separator_met = true;
-            if (!put_decimal_denominator(placer.placed(), denominator)) break;
+            if (!put_decimal_denominator(placer.placed(), denominator, format)) break;
             continue;
         }
-        const int value = digit_value(c, ctx->digit_base);
+        const int value = digit_value(c, format.digits.digit_base);
         if (value < 0) {
             report_error(error_input_format);
             break;
@@ -346,20 +480,21 @@ bool parse_digits(const char* line, DigitSpan span, BigNum numerator, BigNum den
 
 // x = the parsed numerator with its sign, over the denominator when a separator was met
 // (fpack: error 13 leaves x as it was; so does a number longer than x's room: error 3).
-void accept_parsed(bool negative, bool separator_met, BigNum parsed, BigNum denominator, BigNum x) {
+void accept_parsed(bool negative, bool separator_met, const ParseFormat& format, BigNum parsed,
+                   BigNum denominator, BigNum x) {
     if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
     strip_leading_zero_words(parsed);
     strip_leading_zero_words(denominator);
-    if (separator_met) fpack(parsed, denominator, parsed);
+    if (separator_met) pack_fraction(parsed, denominator, parsed, format);
     if (!error_recorded()) copy(parsed, x);
 }
 
 // instr's work on a line of `source` (see instr), traced as instr. A line whose read failed
 // is not parsed: x is left as it was and 0 returned.
-int parse_line(LineSource& source, BigNum x) {
+int parse_line(LineSource& source, const ParseFormat& format, BigNum x) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
-    if (refuse_text_context()) return 0;
+    if (refuse_text_context(format.digits.digit_base)) return 0;
     NumberContext* ctx = current_context();
     if (!read_line(source, ctx)) return 0;
     // The text is parsed into scratch numbers and x receives it only when it is accepted: a
@@ -368,44 +503,12 @@ int parse_line(LineSource& source, BigNum x) {
     const ScratchClaim denominator(ctx, scratch_denominator);
     const DigitSpan span = digit_span(ctx->io_buffer);
     const bool separator_met =
-        parse_digits(ctx->io_buffer, span, parsed.number(), denominator.number());
+        parse_digits(ctx->io_buffer, span, format, parsed.number(), denominator.number());
     if (error_recorded()) return 0;
-    accept_parsed(span.negative, separator_met, parsed.number(), denominator.number(), x);
+    accept_parsed(span.negative, separator_met, format, parsed.number(), denominator.number(), x);
     if (error_recorded()) return 0;  // fpack's refusal, or a number longer than x's room
-    assert(is_normalized(x));
+    assert(is_normalized_in(x, format.digits.word_base));
     return span.end;
-}
-
-// The reader's settings while it parses: digits in io_base, and overflow checking off so that
-// parts up to twice the capacity are parsed (cinstr's test of the parts refuses them). The
-// context's digit base and overflow_check are given back on every way out of the scope.
-class ParseSettings {
-  public:
-    explicit ParseSettings(NumberContext* ctx)
-        : ctx_(ctx), digit_base_(ctx->digit_base), overflow_check_(ctx->overflow_check) {
-        set_digit_base(ctx->io_base);
-        ctx->overflow_check = false;
-    }
-    ~ParseSettings() {
-        ctx_->overflow_check = overflow_check_;
-        set_digit_base(digit_base_);
-    }
-    ParseSettings(const ParseSettings&) = delete;
-    ParseSettings& operator=(const ParseSettings&) = delete;
-
-  private:
-    NumberContext* ctx_;
-    std::uint32_t digit_base_;
-    bool overflow_check_;
-};
-
-// parse_line under the reader's settings; `parse_word_base` receives the word base of the
-// words parsed.
-int parse_in_io_base(LineSource& source, BigNum parsed, std::uint32_t* parse_word_base) {
-    NumberContext* ctx = current_context();
-    const ParseSettings settings(ctx);
-    *parse_word_base = ctx->word_base;
-    return parse_line(source, parsed);
 }
 
 // cinstr's work on a line of `source` (see cinstr), traced as cinstr.
@@ -413,10 +516,12 @@ int read_number(LineSource& source, BigNum x) {
     TracedCall call(Routine::cinstr);
     if (!call) return 0;
     NumberContext* ctx = current_context();
+    // The text is in io_base, and its parts are parsed up to twice the capacity: the test
+    // below refuses them beyond it, with cinstr's error.
+    const ParseFormat format{digit_format(ctx->io_base), 2 * ctx->capacity_words};
     const ScratchClaim text(ctx, scratch_io_text);
     BigNum parsed = text.number();
-    std::uint32_t parse_word_base = 0;
-    const int length = parse_in_io_base(source, parsed, &parse_word_base);
+    const int length = parse_line(source, format, parsed);
     if (error_recorded() || source.read_failed) return 0;
     const int numerator_words = numerator_length(parsed);
     const int denominator_words = denominator_length(parsed);
@@ -426,7 +531,7 @@ int read_number(LineSource& source, BigNum x) {
         report_error(error_overflow);
         return 0;
     }
-    cbase(parsed, parse_word_base, x);
+    cbase(parsed, format.digits.word_base, x);
     if (error_recorded()) return 0;  // a number longer than x's room: x is left as it was
     assert(is_normalized(x));
     return length;
@@ -435,91 +540,16 @@ int read_number(LineSource& source, BigNum x) {
 }  // namespace
 
 void putdig(int n, BigNum x, int p) {
-    TracedCall call(Routine::putdig);
-    if (!call) return;
-    NumberContext* ctx = current_context();
-    // A position before the first digit, or a value that is not a digit of digit_base (any
-    // 32-bit value is one when digit_base is 0), is a caller's fault: refused, x unchanged.
-    if (p < 1 || n < 0 ||
-        (ctx->digit_base != 0 && static_cast<std::uint32_t>(n) >= ctx->digit_base)) {
-        report_error(error_illegal_parameter);
-        return;
-    }
-    const int q = (p - 1) / ctx->digits_per_word;
-    const int r = (p - 1) % ctx->digits_per_word;
-    // The words a digit may reach: see digit_word_limit.
-    const Destination digit(x, ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words);
-    if (!digit.admits(q + 1)) return;
-    // The digit goes into x's value: words of another word base are rebuilt in x first.
-    if (x->base_code != current_base_code()) [[unlikely]] {
-        const Operand x_value(ctx, x, scratch_first_operand);
-        if (!x_value || !copy(x_value.get(), x)) return;
-    }
-    std::uint64_t word = x->magnitude[q];
-    if (ctx->digits_per_word == 1) {
-        word = static_cast<std::uint32_t>(n);
-    } else {
-        std::uint64_t weight = 1;
-        for (int i = 0; i < r; ++i) weight *= ctx->digit_base;
-        const std::uint64_t old_digit = word / weight % ctx->digit_base;
-        word = word - old_digit * weight + static_cast<std::uint64_t>(n) * weight;
-    }
-    digit.words()[q] = static_cast<std::uint32_t>(word);
-    digit.set_integer(std::max(numerator_length(x), q + 1), is_negative(x));
-    strip_leading_zero_words(x);
-    assert(is_normalized(x));
+    put_digit(n, x, p, context_format(context_for(Routine::putdig)));
 }
 
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result) {
-    TracedCall call(Routine::fpack);
-    if (!call) return;
-    NumberContext* ctx = current_context();
-    if (is_zero(denominator)) {
-        report_error(error_fraction_overflow);
-        return;
-    }
-    const Operand numerator_value(ctx, numerator, scratch_first_operand);
-    if (!numerator_value) return;
-    const Operand denominator_value(ctx, denominator, scratch_second_operand);
-    if (!denominator_value) return;
-    numerator = numerator_value.get();
-    denominator = denominator_value.get();
-    const int denominator_words =
-        is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
-    const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
-    const int total = numerator_words + denominator_words;
-    if (total > ctx->capacity_words && (ctx->overflow_check || total > 2 * ctx->capacity_words)) {
-        report_error(error_fraction_overflow);
-        return;
-    }
-    // The words result receives must fit its room: the parts for a fraction, the numerator as
-    // it stands for an integer. Refused as parts beyond the capacity are.
-    const int result_words =
-        is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
-    const Destination packed(result);
-    if (!packed.admits(result_words, error_fraction_overflow)) return;
-    // 0 / d = 0; n / 1 = n.
-    if (is_zero(numerator) || denominator_words == 0) {
-        copy(numerator, result);
-        assert(is_normalized(result));
-        return;
-    }
-    const bool negative = is_negative(numerator);
-    // The denominator's words go to their place above the numerator's first, then the
-    // numerator's below them: result may be the numerator (its words stay where they are),
-    // the denominator (memmove takes the overlap) or both.
-    std::memmove(packed.words() + numerator_words, denominator->magnitude,
-                 static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
-    if (numerator != result) {
-        std::copy_n(numerator->magnitude, numerator_words, packed.words());
-    }
-    packed.set_parts(numerator_words, denominator_words, negative);
-    assert(is_normalized(result));
+    pack_fraction(numerator, denominator, result, context_format(context_for(Routine::fpack)));
 }
 
 int instr(BigNum x, const char* text) {
     LineSource source{text, nullptr};
-    return parse_line(source, x);
+    return parse_line(source, context_format(context_for(Routine::instr)), x);
 }
 
 int cinstr(BigNum x, const char* text) {

@@ -63,6 +63,10 @@ class TextSink {
 
     int count() const { return stream_ != nullptr ? count_ + used_ : count_; }
 
+    // A write to the stream fell short: the stream's error indicator says why. Nothing more is
+    // written to it.
+    bool failed() const { return failed_; }
+
     // Ends the text: the stream receives the rest of the chunk, or io_buffer its NUL and the
     // caller's text a copy of it.
     void finish() {
@@ -83,7 +87,10 @@ class TextSink {
 
     void flush() {
         if (stream_ == nullptr || used_ == 0) return;
-        std::fwrite(chunk_, 1, static_cast<std::size_t>(used_), stream_);
+        if (!failed_) {
+            const auto size = static_cast<std::size_t>(used_);
+            failed_ = std::fwrite(chunk_, 1, size, stream_) != size;
+        }
         count_ += used_;
         used_ = 0;
     }
@@ -93,6 +100,7 @@ class TextSink {
     char* text_;
     int count_ = 0;  // characters written to the stream, or into io_buffer
     int used_ = 0;   // characters in the chunk, for a stream
+    bool failed_ = false;
     char chunk_[chunk_size];
 };
 
@@ -227,7 +235,7 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
         if (char* room = sink.reserve(1, true)) *room = '0';
         sink.put('\n');
         sink.finish();
-        return 1;
+        return sink.failed() ? 0 : 1;
     }
     const int numerator_words = numerator_length(x);
     if (is_negative(x)) sink.put('-');
@@ -240,16 +248,19 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     const int count = sink.count();
     sink.put('\n');
     sink.finish();
-    return count;
+    // A write the stream refused: 0, and the stream's error indicator tells the caller.
+    return sink.failed() ? 0 : count;
 }
 
 }  // namespace
 
 int digit_at(const BigNumBlock* x, int p) {
+    require_context();  // error 18 before x is looked at
     return static_cast<int>(digit_in_words(x->magnitude, numerator_length(x), p));
 }
 
 int digit_count(const BigNumBlock* x) {
+    require_context();
     return digit_count_in_words(x->magnitude, numerator_length(x));
 }
 
@@ -266,13 +277,17 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
 }
 
 bool refuse_text_context() {
+    return refuse_text_context(require_context()->digit_base);
+}
+
+bool refuse_text_context(std::uint32_t digit_base) {
     const NumberContext* ctx = require_context();
-    if (ctx->digit_base == 0 || ctx->digit_base > 256) {
+    if (digit_base == 0 || digit_base > 256) {
         report_error(error_base_too_big);
         return true;
     }
     // Base 1 has only the digit 0: no text of it holds a number but zero.
-    if (ctx->digit_base == 1) {
+    if (digit_base == 1) {
         report_error(error_illegal_base);
         return true;
     }

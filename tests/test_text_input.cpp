@@ -330,8 +330,10 @@ std::string expected_trace(const std::string& text, bool converted) {
     return trace;
 }
 
-// Digits go straight into words unless the trace is printed, when putdig places each one:
-// both ways give the same number, word for word, in every base and at every word boundary.
+// Digits go straight into words, with the trace printed or not; printed, each digit shows
+// putdig's line as if putdig had placed it: both ways give the same number, word for word,
+// in every base and at every word boundary, and the trace lines that putdig placing each
+// digit would write.
 TEST(TextInputPlacement, DirectPlacementAgreesWithPutdig) {
     const PlacementBase bases[] = {
         {10, 10}, {2, 2}, {3, 3}, {7, 7}, {16, 16}, {36, 36}, {60, 60}, {16, 10}, {10, 16},

@@ -1,0 +1,104 @@
+// mirsys (kit.hpp): a context built and made current, under the routine trace; and
+// set_digit_base (context.hpp).
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "context.hpp"
+#include "storage.hpp"
+#include "trace.hpp"
+
+namespace bignum {
+
+namespace {
+
+using detail::current;
+
+constexpr std::int32_t default_primality_rounds = 6;
+// 2 * capacity + 1 may be at most this: capacities up to 32767 words.
+constexpr std::int64_t max_doubled_capacity = 65535;
+
+// A new zeroed record, made current, with mirsys entered under the program on its trace.
+// Without a record there is no trace to hold the error: it is reported as from mirsys.
+NumberContext* make_current_record() {
+    void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
+    if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
+    auto* ctx = new (record) NumberContext{};
+    ctx->previous = current;
+    current = ctx;
+    ctx->trace_depth = 0;
+    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
+    enter_routine(Routine::mirsys);
+    ctx->errors_as_codes = false;
+    return ctx;
+}
+
+// floor(log2(word_base)); 32 for word_base 0, standing for 2^32.
+std::int32_t bits_in_word(std::uint32_t word_base) {
+    if (word_base == 0) return 32;
+    std::int32_t count = 0;
+    for (std::uint32_t w = word_base; w > 1; w /= 2) ++count;
+    return count;
+}
+
+// Words for `digits` digits of the context's digit base, or for -digits bytes when digits
+// <= 0; at least 2.
+std::int64_t capacity_for(std::int32_t digits, const NumberContext* ctx) {
+    std::int64_t capacity;
+    if (digits > 0) {
+        capacity = (std::int64_t{digits} - 1) / ctx->digits_per_word + 1;
+    } else {
+        capacity =
+            (std::int64_t{ctx->bits_per_word} - 8 * std::int64_t{digits} - 1) / ctx->bits_per_word;
+    }
+    return std::max<std::int64_t>(capacity, 2);
+}
+
+// The settings every context starts with, and its text buffer (error 8 when memory runs out).
+void set_starting_state(NumberContext* ctx) {
+    ctx->overflow_check = true;
+    ctx->io_base = 10;
+    ctx->error_code = 0;
+    ctx->primality_rounds = default_primality_rounds;
+    ctx->trace_printing = false;
+    ctx->small_primes = nullptr;
+    ctx->small_prime_count = 0;
+    ctx->modulus = nullptr;
+    ctx->converted_modulus = nullptr;
+    ctx->io_buffer_size = io_buffer_default_size;
+    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
+    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
+}
+
+}  // namespace
+
+void set_digit_base(std::uint32_t base) {
+    NumberContext* ctx = require_context();
+    const DigitFormat format = digit_format(base);
+    ctx->word_base = format.word_base;
+    ctx->digit_base = format.digit_base;
+    ctx->digits_per_word = format.digits_per_word;
+    detail::current_code = word_base_code(ctx->word_base);
+}
+
+NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
+    NumberContext* ctx = make_current_record();
+    if (base == 1 || base > 0x80000000u) {
+        report_error(error_illegal_base);
+        return ctx;  // not reached: errors are reported while the context is built
+    }
+    set_digit_base(base);
+    ctx->bits_per_word = bits_in_word(ctx->word_base);
+    const std::int64_t capacity = capacity_for(digits, ctx);
+    set_starting_state(ctx);
+    if (2 * capacity + 1 > max_doubled_capacity) {
+        report_error(error_numbers_too_big);
+        return ctx;
+    }
+    make_scratch_numbers(static_cast<std::int32_t>(capacity), ctx);
+    ctx->active = true;
+    leave_routine();
+    return ctx;
+}
+
+}  // namespace bignum

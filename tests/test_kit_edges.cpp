@@ -1,0 +1,334 @@
+// The edges of the kit's inner routines called directly, as a caller of text.hpp, prime.hpp
+// and kit.hpp may call them: signs and fractions where the calculator never passes them,
+// streams that fail, a line refused midway, and routines called before any context exists.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bignum/arith.hpp"
+#include "bignum/cbase.hpp"
+#include "bignum/context.hpp"
+#include "bignum/kit.hpp"
+#include "bignum/number.hpp"
+#include "bignum/prime.hpp"
+#include "bignum/text.hpp"
+#include "child_process.hpp"
+#include "kit_support.hpp"
+
+namespace {
+
+using namespace bignum;
+using testing_support::DecimalContext;
+using testing_support::parse;
+using testing_support::run_in_child;
+using testing_support::written;
+
+// A number's header and every word of its room.
+std::vector<std::uint32_t> state_of(const BigNumBlock* x) {
+    std::vector<std::uint32_t> state{x->header};
+    state.insert(state.end(), x->magnitude, x->magnitude + x->room);
+    return state;
+}
+
+using KitEdgeTest = DecimalContext;
+
+// What a call leaves: "error N: text of the number" (the number's text only when no error was
+// recorded), as each case below builds it.
+std::string outcome(const NumberContext* ctx, BigNum x) {
+    const std::int32_t error = ctx->error_code;
+    std::string text = "error " + std::to_string(error);
+    if (error == 0) text += ": " + written(x);
+    return text;
+}
+
+// Signs and fractions given straight to fpack, putdig and nres_modmult. A refusal leaves the
+// number it would have written as it was, storage past its words included.
+TEST_F(KitEdgeTest, SignsAndFractionsOfInnerRoutines) {
+    struct Case {
+        const char* name;
+        // Runs the call on numbers of the context; returns the number it writes.
+        std::function<BigNum()> call;
+        const char* expected;  // outcome() after the call
+    };
+    const Case cases[] = {
+        // fpack: the value is numerator / denominator, so a negative denominator's sign goes
+        // on the value, and two negative signs cancel.
+        {"fpack(5, -1)", [] { BigNum r = mirvar(9); fpack(parse("5"), parse("-1"), r); return r; },
+         "error 0: -5"},
+        {"fpack(1, -2)", [] { BigNum r = mirvar(9); fpack(parse("1"), parse("-2"), r); return r; },
+         "error 0: -1/2"},
+        {"fpack(-1, -2)",
+         [] { BigNum r = mirvar(9); fpack(parse("-1"), parse("-2"), r); return r; },
+         "error 0: 1/2"},
+        {"fpack(-5, -1)",
+         [] { BigNum r = mirvar(9); fpack(parse("-5"), parse("-1"), r); return r; },
+         "error 0: 5"},
+        {"fpack(-6, 4)", [] { BigNum r = mirvar(9); fpack(parse("-6"), parse("4"), r); return r; },
+         "error 0: -6/4"},
+        {"fpack(0, -3): zero has no sign",
+         [] { BigNum r = mirvar(9); fpack(parse("0"), parse("-3"), r); return r; }, "error 0: 0"},
+        {"fpack(7, -1000000000000) into the denominator",
+         [] {
+             BigNum d = parse("-1000000000000");
+             fpack(parse("7"), d, d);
+             return d;
+         },
+         "error 0: -7/1000000000000"},
+        // putdig places a digit of an integer: a fraction's words hold two parts.
+        {"putdig(1, 5/7, 11)",
+         [] {
+             BigNum x = parse("5/7");
+             putdig(1, x, 11);
+             return x;
+         },
+         "error 12"},
+        {"putdig(1, -5, 11)",
+         [] {
+             BigNum x = parse("-5");
+             putdig(1, x, 11);
+             return x;
+         },
+         "error 0: -10000000005"},
+        // nres_modmult: the residue in [0, m) of the signed product.
+        {"nres_modmult(-2, 3) mod 7",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("-2"), parse("3"), w);
+             return w;
+         },
+         "error 0: 1"},
+        {"nres_modmult(2, -3) mod 7",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("2"), parse("-3"), w);
+             return w;
+         },
+         "error 0: 1"},
+        {"nres_modmult(-2, -3) mod 7",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("-2"), parse("-3"), w);
+             return w;
+         },
+         "error 0: 6"},
+        {"nres_modmult(-1, x) mod 10^30 + 57: m - x, one word longer than x",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("1000000000000000000000000000057"));
+             nres_modmult(parse("-1"), parse("5"), w);
+             return w;
+         },
+         "error 0: 1000000000000000000000000000052"},
+        {"nres_modmult(-7, 5) mod 7: zero has no sign",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("-7"), parse("5"), w);
+             return w;
+         },
+         "error 0: 0"},
+        {"nres_modmult(1/2, 3) mod 7",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("1/2"), parse("3"), w);
+             return w;
+         },
+         "error 12"},
+        {"nres_modmult(3, -1/2) mod 7",
+         [] {
+             BigNum w = mirvar(9);
+             prepare_monty(parse("7"));
+             nres_modmult(parse("3"), parse("-1/2"), w);
+             return w;
+         },
+         "error 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_context(400);  // no modulus yet
+        BigNum result = c.call();
+        EXPECT_EQ(outcome(ctx, result), c.expected);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        if (ctx->error_code == 0) {
+            EXPECT_TRUE(is_normalized(result));
+        }
+    }
+}
+
+// A refused putdig or nres_modmult leaves its number as it was, bit for bit.
+TEST_F(KitEdgeTest, RefusedFractionsLeaveTheNumberAsItWas) {
+    BigNum fraction = parse("123456789012/7");
+    const auto before = state_of(fraction);
+    putdig(1, fraction, 11);
+    EXPECT_EQ(ctx->error_code, error_fraction_operand);
+    EXPECT_EQ(state_of(fraction), before);
+
+    ctx->error_code = 0;
+    prepare_monty(parse("1000000007"));
+    BigNum w = parse("-424242");
+    const auto w_before = state_of(w);
+    nres_modmult(fraction, w, w);
+    EXPECT_EQ(ctx->error_code, error_fraction_operand);
+    EXPECT_EQ(state_of(w), w_before);
+    EXPECT_EQ(ctx->trace_depth, 0);
+}
+
+// otnum and otstr on a stream whose writes fail: 0, the stream's error indicator set, and no
+// error number raised. Numbers of one character to more than a chunk of the writer's.
+TEST_F(KitEdgeTest, AFailedWriteReturnsZero) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    for (const std::string& text :
+         {std::string("0"), std::string("-12"), std::string("-1/2"), std::string(405, '7')}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        BigNum x = parse(text);
+        const auto before = state_of(x);
+        std::clearerr(full);
+        EXPECT_EQ(otnum(x, full), 0);
+        EXPECT_NE(std::ferror(full), 0);
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_EQ(ctx->trace_depth, 0);
+        EXPECT_EQ(state_of(x), before);
+        // The same number to a stream that takes it: its count.
+        EXPECT_EQ(written(x), text);
+    }
+    std::fclose(full);
+}
+
+// otstr returns 0 after every refusal, each before any character is written: an error
+// already recorded, a digit base without text (1, 6) and a context not completely built (18).
+TEST_F(KitEdgeTest, OtstrReturnsZeroAfterARefusedEntry) {
+    struct Case {
+        const char* name;
+        std::function<void(NumberContext*)> spoil;  // what makes otstr refuse
+        std::function<void(NumberContext*)> mend;
+        std::int32_t error;
+    };
+    const Case cases[] = {
+        {"an error recorded", [](NumberContext* c) { c->error_code = error_overflow; },
+         [](NumberContext*) {}, error_overflow},
+        {"digit base 0", [](NumberContext*) { set_digit_base(0); },
+         [](NumberContext*) { set_digit_base(10); }, error_base_too_big},
+        {"digit base 1", [](NumberContext*) { set_digit_base(1); },
+         [](NumberContext*) { set_digit_base(10); }, error_illegal_base},
+        {"not active", [](NumberContext* c) { c->active = false; },
+         [](NumberContext* c) { c->active = true; }, error_not_initialised},
+    };
+    BigNum x = parse("-123");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx->error_code = 0;
+        char text[1025] = "untouched";
+        c.spoil(ctx);
+        EXPECT_EQ(otstr(x, text), 0);
+        EXPECT_EQ(otnum(x, stdout), 0);
+        c.mend(ctx);
+        EXPECT_EQ(ctx->error_code, c.error);
+        EXPECT_STREQ(text, "untouched");
+        EXPECT_EQ(ctx->trace_depth, 0);
+    }
+    ctx->error_code = 0;
+    char text[1025];
+    EXPECT_EQ(otstr(x, text), 4);
+    EXPECT_STREQ(text, "-123\n");
+}
+
+// A line refused with error 17 is refused whole: the next read starts on the next line, as
+// it does after any other refusal, whatever ended the long line (a newline, a NUL or the end
+// of the stream).
+TEST_F(KitEdgeTest, ALineTooLongIsTakenWhole) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> reads;  // outcome() of each cinnum in turn
+    };
+    const std::string ones_1023(1023, '1');
+    const std::string ones_3000(3000, '1');
+    const Case cases[] = {
+        {"1023 characters and a newline", ones_1023 + "\n42\n", {"error 17", "error 0: 42"}},
+        {"1024 characters and a newline", ones_1023 + "1\n42\n", {"error 17", "error 0: 42"}},
+        {"3000 characters and a newline", ones_3000 + "\n-7\n8", {"error 17", "error 0: -7",
+                                                                   "error 0: 8"}},
+        {"3000 characters and a NUL", ones_3000 + std::string(1, '\0') + "42\n",
+         {"error 17", "error 0: 42"}},
+        {"3000 characters and the end", ones_3000, {"error 17", "error 0: 0"}},
+        {"a refused line after a long one", ones_3000 + "\n1x\n5\n",
+         {"error 17", "error 5", "error 0: 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* stream = fmemopen(const_cast<char*>(c.input.data()), c.input.size(), "r");
+        ASSERT_NE(stream, nullptr);
+        BigNum x = mirvar(0);
+        for (const std::string& expected : c.reads) {
+            ctx->error_code = 0;
+            cinnum(x, stream);
+            EXPECT_EQ(outcome(ctx, x), expected);
+        }
+        EXPECT_EQ(std::fgetc(stream), EOF);
+        std::fclose(stream);
+        ctx->error_code = 0;
+    }
+}
+
+// Before the first mirsys every entry point reports error 18, as called from the program,
+// before it looks at any of its arguments: none of them here is a number.
+TEST(KitEdgesWithoutContext, EveryEntryPointReportsError18BeforeItsArguments) {
+    struct Case {
+        const char* routine;  // the report's failing routine
+        void (*call)();
+    };
+    const Case cases[] = {
+        {"mirvar", [] { mirvar(5); }},
+        {"cinnum", [] { cinnum(nullptr, nullptr); }},
+        {"cinstr", [] { cinstr(nullptr, nullptr); }},
+        {"instr", [] { instr(nullptr, nullptr); }},
+        {"putdig", [] { putdig(1, nullptr, 1); }},
+        {"fpack", [] { fpack(nullptr, nullptr, nullptr); }},
+        {"cbase", [] { cbase(nullptr, 10, nullptr); }},
+        {"otnum", [] { otnum(nullptr, nullptr); }},
+        {"otstr", [] { otstr(nullptr, nullptr); }},
+        {"add", [] { add(nullptr, nullptr, nullptr); }},
+        {"subtract", [] { subtract(nullptr, nullptr, nullptr); }},
+        {"multiply", [] { multiply(nullptr, nullptr, nullptr); }},
+        {"divide", [] { divide(nullptr, nullptr, nullptr); }},
+        {"egcd", [] { egcd(nullptr, nullptr, nullptr); }},
+        {"premult", [] { premult(nullptr, 3, nullptr); }},
+        {"subdiv", [] { subdiv(nullptr, 3, nullptr); }},
+        {"isprime", [] { isprime(nullptr); }},
+        {"trial_division", [] { trial_division(nullptr, nullptr); }},
+        {"gprime", [] { gprime(1000); }},
+        {"prepare_monty", [] { prepare_monty(nullptr); }},
+        {"powltr", [] { powltr(3, nullptr, nullptr, nullptr); }},
+        {"nres_modmult", [] { nres_modmult(nullptr, nullptr, nullptr); }},
+        // Untraced: reported under the program.
+        {"your program", [] { digit_at(nullptr, 1); }},
+        {"your program", [] { digit_count(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routine);
+        const auto result = run_in_child([&] {
+            detail::current = nullptr;
+            c.call();
+            std::puts("not reached");
+        });
+        const std::string called_from = std::string(c.routine) == "your program"
+                                            ? ""
+                                            : "              called from your program\n";
+        EXPECT_EQ(result.output, std::string("\nMPKIT error from routine ") + c.routine + "\n" +
+                                     called_from + "MPKIT not initialised - no call to mirsys()\n");
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.exit_status, 0);
+    }
+}
+
+}  // namespace
