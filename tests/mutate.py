@@ -12,7 +12,7 @@ not build. At the end the survivors are printed with file:line and their diff.
 By hand, not in CI: a full run costs a rebuild and the README's test suite per mutant.
 
     python3 tests/mutate.py --sample 20 --seed 7
-    python3 tests/mutate.py --file context.cpp --lines 100-130 --quick
+    python3 tests/mutate.py --file mirsys.cpp --lines 60-100 --quick
     python3 tests/mutate.py --list --file text_output.cpp
 
 Standard library only. Exit status 1 when a mutant survived, 0 otherwise.
