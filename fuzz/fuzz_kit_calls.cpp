@@ -4,11 +4,15 @@
 // The input is read as a program (see Program below): mirsys with sizes and bases from the
 // kit's whole range, mirvar, freenum, cinstr and instr (also with overflow checking off, as
 // cinstr calls it) with any text, add, subtract, multiply, divide, egcd, premult, subdiv,
-// gprime, isprime and otstr, on six numbers that live across the contexts the program makes.
-// Each program starts with two of them made under a small context and four under the
-// calculator's start-up context, the current one, holding 0, -1, 1, 2^31 - 1, -2^31 and 0. Every call runs with errors_as_codes on,
-// and the recorded error is cleared after it. For every call the target works out with GMP
-// what the kit must answer:
+// gprime, isprime and otstr; the inner routines putdig and fpack (with overflow checking on
+// and off), trial_division, prepare_monty, powltr and nres_modmult called directly; cinnum on
+// a stream of the text or one whose reads fail, and otnum on a stream that takes everything
+// or ones whose writes fail (a short memory buffer, /dev/full unbuffered, line buffered and
+// buffered). The calls work on six numbers that live across the contexts the program makes.
+// Each program starts with two of them made under a small decimal context and four under the
+// calculator's start-up context, the current one, holding 0, -1, 1, 2^31 - 1, -2^31 and 0.
+// Every call runs with errors_as_codes on, and the recorded error is cleared after it. For
+// every call the target works out with GMP what the kit must answer:
 //   - an accepted call: each result's value, the representation rule (words below the word
 //     base, no leading zero word, zero without sign, the storage words up to the number's
 //     room zero) and the value returned;
@@ -20,7 +24,13 @@
 // A number keeps the room of the context it was made under (the capacity_words of that
 // context). A result that does not fit the room of the number it goes into is refused with
 // error 3, the number unchanged, even where it fits the current context's capacity; a result
-// that fits works in either direction.
+// that fits works in either direction. A number's words are in the word base of the context
+// it was last written under, and every operand is read at that value under any later context
+// (see "Rules of operands of any base and of the inner routines' edges", which also states
+// the edges of the inner routines and of the streams, and the report of error 18 that every
+// entry point gives before the first mirsys, checked once at the start). The capacity each
+// mirsys must give is worked out from what a context holds (see "The capacity of a context"),
+// and that model is checked at the start against the contexts the kit's description lists.
 //
 // The programs run in a forked child, because contexts are never released (every mirsys
 // keeps its record, buffers and scratch block to the end of the process) and because some
@@ -34,13 +44,21 @@
 // sanitizer report), and the parent then traps too: the input alone reproduces it in a new
 // child, which starts from the same state.
 //
-// For measurements, FUZZ_KIT_CALLS_LEAVE_OUT (a comma-separated list, read once at start)
-// leaves out calls of a class:
-//   small-room     calls that write into a number whose room is below what the call may
-//                  write: the current capacity, twice that for instr with overflow
-//                  checking off;
-//   large-operand  calls with an operand of more words than the current capacity;
-//   isprime        isprime calls.
+// For measurements, and to tell one rule's findings from another's, FUZZ_KIT_CALLS_LEAVE_OUT
+// (a comma-separated list, read once at start) leaves out calls of a class:
+//   small-room       calls that write into a number whose room is below what the call may
+//                    write: the current capacity, twice that for instr with overflow
+//                    checking off;
+//   large-operand    calls with an operand of more words than the current capacity;
+//   isprime          isprime calls;
+//   other-base       calls with an operand whose words are of another word base than the
+//                    current context's;
+//   fpack-sign       fpack with a negative denominator;
+//   putdig-fraction  putdig into a fraction;
+//   nres-signed      nres_modmult with a fraction or a negative operand;
+//   failed-write     otnum on a stream whose writes fail;
+//   line-after-17    cinnum on a line of 1023 characters or more;
+//   no-context       the check at the start of every entry point with no context.
 #include <gmp.h>
 #include <gmpxx.h>
 #include <sanitizer/common_interface_defs.h>
@@ -88,6 +106,15 @@ std::uint8_t* shared_counters = nullptr;
 bool leave_out_small_room = false;
 bool leave_out_large_operand = false;
 bool leave_out_isprime = false;
+// The rules of the section "Rules of operands of any base and of the inner routines' edges",
+// one class each.
+bool leave_out_other_base = false;
+bool leave_out_fpack_sign = false;
+bool leave_out_putdig_fraction = false;
+bool leave_out_nres_signed = false;
+bool leave_out_failed_write = false;
+bool leave_out_line_after_17 = false;
+bool leave_out_no_context = false;
 
 int call_number = 0;          // the call being checked, for the failure message
 int expected_exit_error = 0;  // the error whose report may end the child now
@@ -203,7 +230,8 @@ int words_in_radix(const mpz_class& v, std::uint64_t radix) {
 
 struct Slot {
     BigNum number = nullptr;
-    int room = 0;  // capacity_words of the context it was made under
+    int room = 0;            // capacity_words of the context it was made under
+    std::uint64_t radix = 0;  // the word radix of the context it was last written under
 };
 
 Slot slots[slot_count];
@@ -216,14 +244,14 @@ std::uint64_t radix() {
     return word_radix(ctx());
 }
 
-// The value of a number under the current word base; false when its words are not words of
-// that base (a number made under a context of a larger word base).
+// The value of a number: its words, in the word base of the context it was last written
+// under; false when they are not words of that base or not within its room.
 bool value_of(const Slot& slot, Value* value) {
     const BigNumBlock* x = slot.number;
     const int numerator_words = numerator_length(x);
     const int denominator_words = denominator_length(x);
     if (numerator_words + denominator_words > slot.room) return false;
-    const std::uint64_t r = radix();
+    const std::uint64_t r = slot.radix;
     for (int i = 0; i < numerator_words + denominator_words; ++i) {
         if (x->magnitude[i] >= r) return false;
     }
@@ -252,8 +280,9 @@ std::vector<std::uint32_t> light_snapshot(const Slot& slot) {
     return words;
 }
 
-// The representation rule and the value of a result.
-void check_result(const Slot& slot, const Value& expected) {
+// The representation rule and the value of a result, which is in the current word base.
+void check_result(Slot& slot, const Value& expected) {
+    slot.radix = radix();
     const BigNumBlock* x = slot.number;
     const int numerator_words = numerator_length(x);
     const int denominator_words = denominator_length(x);
@@ -407,12 +436,14 @@ struct Reading {
 
 // What instr gives for `text` in digit base `base`: putdig's limit of `word_limit` words of
 // that base, and fpack's test with overflow checking `checking` at capacity `capacity`.
+// A line of more than `longest` characters is refused (17): 1022 for a line that a newline
+// or a NUL ends, as both are stored and counted, 1023 for one that the end of a stream ends.
 Reading read_text(const std::string& text, std::uint32_t base, int word_limit, int capacity,
-                  bool checking) {
+                  bool checking, int longest = 1022) {
     Reading reading;
     const char* line = text.c_str();
     const int line_length = static_cast<int>(std::strcspn(line, "\n"));
-    if (line_length >= 1023) {  // the 1024th character stored, the newline or NUL included
+    if (line_length > longest) {  // the 1024th character stored
         reading.error = error_io_buffer_overflow;
         return reading;
     }
@@ -631,6 +662,16 @@ enum Call : int {
     call_gprime,
     call_isprime,
     call_otstr,
+    call_putdig,
+    call_putdig_unchecked,
+    call_fpack,
+    call_fpack_unchecked,
+    call_trial_division,
+    call_prepare_monty,
+    call_powltr,
+    call_nres_modmult,
+    call_cinnum,
+    call_otnum,
     call_kinds
 };
 
@@ -647,14 +688,15 @@ void count_kept_context() {
                           c->io_buffer_size + std::int64_t{sizeof(NumberContext)};
 }
 
-// The numbers a call reads: each made, with words of the current base, and not beyond the
-// bounds of this target (nor beyond the capacity, under large-operand). Their values go to
-// `values`.
+// The numbers a call reads: each made, under any context, and not beyond the bounds of this
+// target (nor beyond the capacity, under large-operand; nor of another word base, under
+// other-base). Their values go to `values`.
 bool readable(std::initializer_list<int> numbers, Value* values) {
     for (const int i : numbers) {
         const Slot& slot = slots[i];
         if (slot.number == nullptr || !value_of(slot, values++)) return false;
         if (words_in_use(slot.number) > most_words) return false;
+        if (leave_out_other_base && slot.radix != radix()) return false;
         if (leave_out_large_operand && words_in_use(slot.number) > ctx()->capacity_words) {
             return false;
         }
@@ -672,6 +714,232 @@ bool writable(int i, int limit = 0) {
 // Whether a result of `words` words fits number i: the capacity and the number's room.
 bool fits(int i, int words) {
     return words <= ctx()->capacity_words && words <= slots[i].room;
+}
+
+void fail_parent(const char* what, int value);
+
+// --- Rules of operands of any base and of the inner routines' edges -------------------------
+//
+// Each rule the calls below hold the kit to is stated once here, under the name that
+// FUZZ_KIT_CALLS_LEAVE_OUT gives its class of calls, so that a finding names its rule.
+
+// Rule other-base. A number keeps the words of the context it was last written under
+// (Slot::radix). A routine reads each operand at its value whatever context made it: a
+// number of the current word base as it stands, one of another base converted into the
+// current one, or, where that value needs more words of the current base than the capacity,
+// refused with error 3 (in whatever order with the call's other refusals), every number left
+// as it was. A fraction whose parts fit one by one but not together may go either way.
+// `may_accept`: the call may finish without reading the operand (multiply by zero, text
+// output). A number a routine writes takes the current base (check_result).
+bool other_base(int i) {
+    return slots[i].radix != radix();
+}
+
+void other_base_rule(Outcome* outcome, std::initializer_list<int> operands, const Value* values,
+                     bool may_accept = false) {
+    const int capacity = ctx()->capacity_words;
+    for (const int i : operands) {
+        const Value& v = *values++;
+        if (!other_base(i) || value_words(v, radix()) <= capacity) continue;
+        outcome->errors |= 1u << error_overflow;
+        const bool parts_fit = v.is_fraction() &&
+                               words_in_radix(v.numerator, radix()) <= capacity &&
+                               words_in_radix(v.denominator, radix()) <= capacity;
+        if (!parts_fit && !may_accept) outcome->accept = false;
+    }
+}
+
+// The words of operand i's numerator, and of all of it, in the current base: as they stand
+// for a number of that base, as its value needs them for one of another.
+int numerator_words_now(int i, const Value& v) {
+    if (!other_base(i)) return numerator_length(slots[i].number);
+    if (v.is_fraction() && abs(v.numerator) == 1) return 0;
+    return words_in_radix(v.numerator, radix());
+}
+int words_now(int i, const Value& v) {
+    if (!other_base(i)) return words_in_use(slots[i].number);
+    return value_words(v, radix());
+}
+
+// Rule fpack-sign. fpack puts a negative denominator's sign on the value: n / d carries the
+// sign of n * d, and a denominator of -1 gives the integer -n.
+Value fpack_value(const mpz_class& n, const mpz_class& d) {
+    if (n == 0) return integer(0);
+    const mpz_class magnitude = abs(n);
+    const bool negative = (n < 0) != (d < 0);
+    if (abs(d) == 1) return integer(negative ? -magnitude : magnitude);
+    return Value{negative ? -magnitude : magnitude, abs(d)};
+}
+
+// Rule putdig-fraction. putdig refuses a fraction (12), in whatever order with its other
+// refusals.
+void putdig_fraction_rule(Outcome* outcome, const Value& x) {
+    if (!x.is_fraction()) return;
+    outcome->accept = false;
+    outcome->errors |= 1u << error_fraction_operand;
+}
+
+// Rule nres-signed. nres_modmult refuses a fraction (12), in whatever order with its other
+// refusals, and takes signed operands to their residue: w = x * y mod m, from 0 to m - 1.
+mpz_class residue(const mpz_class& x, const mpz_class& y, const mpz_class& m) {
+    mpz_class w = x * y;
+    mpz_fdiv_r(w.get_mpz_t(), w.get_mpz_t(), m.get_mpz_t());
+    return w;
+}
+
+// Rule failed-write. otnum lets its caller see a failed write: when a write to the stream
+// fails, it returns 0 and the stream's error indicator is set; it raises no error number.
+// A stream that has failed no write during the call gets the whole text.
+void failed_write_rule(int returned, bool failed, bool must_fail) {
+    check(failed || !must_fail, "otnum left no error on a stream whose writes fail");
+    check(!failed || returned == 0, "otnum returned a count after a failed write");
+}
+
+// Rule line-after-17. After cinnum refuses a line with error 17, the rest of the line is
+// consumed, as a rejected line is rejected whole: the stream stands after the newline (or the
+// NUL) that ends the line, or at its end. Returns where the stream may stand.
+bool position_after_17(const std::string& text, long position) {
+    const std::size_t newline = text.find('\n');
+    const std::size_t end = text.find_first_of(std::string("\n\0", 2));
+    const auto after = [&](std::size_t at) {
+        return at == std::string::npos ? static_cast<long>(text.size()) : static_cast<long>(at + 1);
+    };
+    return position == after(newline) || position == after(end);
+}
+
+// Rule no-context. Before the first mirsys every entry point reports error 18 ("MPKIT not
+// initialised - no call to mirsys()") and ends the process with exit status 0, before it
+// touches its arguments: each is called with none for every number and stream, in a
+// process of its own, once at the start (the fuzzing process has no context).
+struct EntryPoint {
+    const char* name;
+    void (*call)();
+};
+constexpr EntryPoint entry_points[] = {
+    {"mirvar", [] { mirvar(1); }},
+    {"cinnum", [] { cinnum(nullptr, nullptr); }},
+    {"otnum", [] { otnum(nullptr, nullptr); }},
+    {"add", [] { add(nullptr, nullptr, nullptr); }},
+    {"subtract", [] { subtract(nullptr, nullptr, nullptr); }},
+    {"multiply", [] { multiply(nullptr, nullptr, nullptr); }},
+    {"divide", [] { divide(nullptr, nullptr, nullptr); }},
+    {"egcd", [] { egcd(nullptr, nullptr, nullptr); }},
+    {"premult", [] { premult(nullptr, 3, nullptr); }},
+    {"isprime", [] { isprime(nullptr); }},
+    {"subdiv", [] { subdiv(nullptr, 3, nullptr); }},
+    {"cinstr", [] { cinstr(nullptr, nullptr); }},
+    {"instr", [] { instr(nullptr, nullptr); }},
+    {"putdig", [] { putdig(1, nullptr, 1); }},
+    {"fpack", [] { fpack(nullptr, nullptr, nullptr); }},
+    {"otstr", [] { otstr(nullptr, nullptr); }},
+    {"digit_at", [] { digit_at(nullptr, 1); }},
+    {"digit_count", [] { digit_count(nullptr); }},
+    {"gprime", [] { gprime(10); }},
+    {"trial_division", [] { trial_division(nullptr, nullptr); }},
+    {"prepare_monty", [] { prepare_monty(nullptr); }},
+    {"powltr", [] { powltr(2, nullptr, nullptr, nullptr); }},
+    {"nres_modmult", [] { nres_modmult(nullptr, nullptr, nullptr); }},
+    {"set_to_int", [] { set_to_int(1, nullptr); }},
+    {"set_digit_base", [] { set_digit_base(10); }},
+};
+
+void check_no_context() {
+    int failures = 0;
+    for (const EntryPoint& entry : entry_points) {
+        const int output = memfd_create("fuzz_kit_calls_no_context", 0);
+        if (output < 0) fail_parent("memfd_create failed, errno", errno);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) fail_parent("fork failed, errno", errno);
+        if (pid == 0) {
+            __sanitizer_set_death_callback(nullptr);
+            signal(SIGILL, SIG_DFL);
+            signal(SIGABRT, SIG_DFL);
+            signal(SIGSEGV, SIG_DFL);
+            if (dup2(output, STDOUT_FILENO) < 0) _exit(125);
+            entry.call();
+            _exit(120);  // it came back
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) fail_parent("waitpid failed, errno", errno);
+        }
+        std::string text;
+        char buffer[512];
+        ssize_t n = 0;
+        for (off_t at = 0; (n = pread(output, buffer, sizeof buffer, at)) > 0; at += n) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(output);
+        const bool reported = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                              text.find("MPKIT not initialised - no call to mirsys()\n") !=
+                                  std::string::npos;
+        if (!reported) {
+            std::fprintf(stderr,
+                         "fuzz_kit_calls: %s with no context: not the report of error 18 (%s %d)\n",
+                         entry.name, WIFEXITED(status) ? "exit status" : "signal",
+                         WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+            ++failures;
+        }
+    }
+    if (failures != 0) __builtin_trap();
+}
+
+// The modulus of the current context's modular arithmetic, as the calls have set it.
+enum class ModulusState { none, known, unknown };
+ModulusState modulus_state = ModulusState::none;
+mpz_class modulus_value;
+
+// --- The capacity of a context ----------------------------------------------------------------
+//
+// Stated as what a context holds, not as the arithmetic mirsys does: built for `digits`
+// digits of `base` (digits > 0), it holds every number of that many digits, so its capacity
+// is the fewest words of its word base whose range covers base^digits (a digit of base 0 is a
+// whole word of 2^32). Built for -digits bytes (digits <= 0), it holds that many bytes in
+// words of whole bits, floor(log2(word radix)) bits each: the fewest such words that hold
+// 8 * -digits bits. Never fewer than 2 words; above 32767 words mirsys refuses (14).
+constexpr std::int64_t most_capacity = 32767;
+
+std::int64_t capacity_for(std::int32_t digits, std::uint32_t base) {
+    const std::uint64_t r = radix_of(digit_base_of(base).word_base);
+    std::int64_t words = 0;
+    if (digits > 0) {
+        const mpz_class range = power(base == 0 ? radix_2_32 : base, digits);  // base^digits
+        words = words_in_radix(range - 1, r);
+    } else {
+        const auto whole_bits =
+            static_cast<std::int64_t>(mpz_sizeinbase(mpz_class(r).get_mpz_t(), 2) - 1);
+        const std::int64_t bits = -8 * std::int64_t{digits};
+        while (words * whole_bits < bits) ++words;
+    }
+    return std::max<std::int64_t>(words, 2);
+}
+
+// The contexts the description of the kit tabulates, and its edge cases: the model above
+// must give each of them (checked once at the start).
+void check_capacity_model() {
+    struct Row {
+        std::int32_t digits;
+        std::uint32_t base;
+        std::int64_t capacity;  // above most_capacity: refused
+    };
+    static constexpr Row rows[] = {
+        {150, 0x80000000u, 150}, {400, 10, 45},    {5000, 10, 556},         {0, 10, 2},
+        {9, 10, 2},              {19, 10, 3},      {294903, 10, 32767},     {294904, 10, 32768},
+        {-64, 0, 16},            {-64, 10, 18},    {7, 0, 7},               {1, 0, 2},
+        {17, 16, 3},             {16, 16, 2},
+    };
+    for (const Row& row : rows) {
+        const std::int64_t capacity = capacity_for(row.digits, row.base);
+        const bool agrees = row.capacity > most_capacity ? capacity > most_capacity
+                                                         : capacity == row.capacity;
+        if (!agrees) {
+            std::fprintf(stderr,
+                         "fuzz_kit_calls: the capacity model gives %lld for mirsys(%d, %u)\n",
+                         static_cast<long long>(capacity), row.digits, row.base);
+            __builtin_trap();
+        }
+    }
 }
 
 void run_mirsys(Program& program) {
@@ -699,11 +967,8 @@ void run_mirsys(Program& program) {
         bits = 0;
         for (std::uint32_t w = digit_base.word_base; w > 1; w /= 2) ++bits;
     }
-    std::int64_t capacity = digits > 0
-                                ? (std::int64_t{digits} - 1) / digit_base.digits_per_word + 1
-                                : (bits - 8 * std::int64_t{digits} - 1) / bits;
-    capacity = std::max<std::int64_t>(capacity, 2);
-    const bool too_big = 2 * capacity + 1 > 65535;
+    const std::int64_t capacity = capacity_for(digits, base);
+    const bool too_big = capacity > most_capacity;
     // Digit bases from 61 to 256 have no text form of their own: mirsys may refuse them.
     if (base > 60 && base <= 256) expected_exit_error = error_illegal_base;
     if (too_big) expected_exit_error = error_numbers_too_big;
@@ -720,6 +985,7 @@ void run_mirsys(Program& program) {
               made->trace_depth == 0 && made->io_base == 10 && made->small_primes == nullptr,
           "mirsys left another starting state");
     made->errors_as_codes = true;
+    modulus_state = ModulusState::none;
     count_kept_context();
 }
 
@@ -737,6 +1003,41 @@ void run_mirvar(Program& program) {
 
 enum class Reader { cinstr, instr, instr_unchecked };
 
+// What cinstr (and cinnum) read from a line: the digits of io_base with overflow checking
+// off, then the capacity test of the parts, then the conversion into the context's word base.
+Reading converting_reading(const std::string& text, int longest = 1022) {
+    NumberContext* c = ctx();
+    Reading reading =
+        read_text(text, c->io_base, 2 * c->capacity_words, c->capacity_words, false, longest);
+    if (reading.error == 0) {
+        const std::uint64_t parse_radix = radix_of(digit_base_of(c->io_base).word_base);
+        const Value& v = reading.value;
+        const int numerator =
+            v.is_fraction() && abs(v.numerator) == 1 ? 0 : words_in_radix(v.numerator, parse_radix);
+        const int denominator = words_in_radix(v.denominator, parse_radix);
+        if (numerator > c->capacity_words || denominator > c->capacity_words ||
+            numerator + denominator > c->capacity_words ||
+            value_words(v, radix()) > c->capacity_words) {
+            reading.error = error_overflow;
+        }
+    }
+    return reading;
+}
+
+// The outcome of a reading into number z, for a reader that may parse `word_limit` words.
+Outcome reader_outcome(const Reading& reading, int z, int word_limit) {
+    Outcome outcome = reading.error == 0 ? accepted() : refused(reading.error);
+    if (reading.error == 0 && value_words(reading.value, radix()) > slots[z].room) {
+        // Beyond the number's room only: refused as a result beyond capacity is (a fraction
+        // may be refused by fpack's own test of the room).
+        outcome = refused(error_overflow);
+        if (reading.value.is_fraction()) outcome.errors |= 1u << error_fraction_overflow;
+    } else if (reading.error != 0 && slots[z].room < word_limit) {
+        outcome.errors |= 1u << error_overflow;  // a reader bounded by the room may stop first
+    }
+    return outcome;
+}
+
 void run_text(Program& program, Reader reader) {
     const int z = program.number();
     const std::string text = program.text();
@@ -747,36 +1048,14 @@ void run_text(Program& program, Reader reader) {
     const bool converting = reader == Reader::cinstr;
     Reading reading;
     if (converting) {
-        // cinstr: the digits of io_base with overflow checking off, then the capacity test
-        // of the parts, then the conversion into the context's word base.
-        reading = read_text(text, c->io_base, 2 * c->capacity_words, c->capacity_words, false);
-        if (reading.error == 0) {
-            const std::uint64_t parse_radix = radix_of(digit_base_of(c->io_base).word_base);
-            const Value& v = reading.value;
-            const int numerator =
-                v.is_fraction() && abs(v.numerator) == 1 ? 0 : words_in_radix(v.numerator, parse_radix);
-            const int denominator = words_in_radix(v.denominator, parse_radix);
-            if (numerator > c->capacity_words || denominator > c->capacity_words ||
-                numerator + denominator > c->capacity_words ||
-                value_words(v, radix()) > c->capacity_words) {
-                reading.error = error_overflow;
-            }
-        }
+        reading = converting_reading(text);
     } else if (c->digit_base == 0 || c->digit_base > 256) {
         reading.error = error_base_too_big;
     } else {
         reading = read_text(text, c->digit_base, word_limit, c->capacity_words,
                             reader == Reader::instr);
     }
-    Outcome outcome = reading.error == 0 ? accepted() : refused(reading.error);
-    if (reading.error == 0 && value_words(reading.value, radix()) > slots[z].room) {
-        // Beyond the number's room only: refused as a result beyond capacity is (a fraction
-        // may be refused by fpack's own test of the room).
-        outcome = refused(error_overflow);
-        if (reading.value.is_fraction()) outcome.errors |= 1u << error_fraction_overflow;
-    } else if (reading.error != 0 && slots[z].room < word_limit) {
-        outcome.errors |= 1u << error_overflow;  // a reader bounded by the room may stop first
-    }
+    Outcome outcome = reader_outcome(reading, z, word_limit);
     if (!converting && c->digit_base > 60 && c->digit_base <= 256) {
         // The text form has characters for digit values up to 59 only: the reader may
         // refuse the larger digit bases as it refuses those above 256.
@@ -811,6 +1090,7 @@ void run_add(Program& program, bool subtracting) {
         sum = v[0].numerator + (subtracting ? -v[1].numerator : v[1].numerator);
         if (!fits(z, words_in_radix(sum, radix()))) outcome = refused(error_overflow);
     }
+    other_base_rule(&outcome, {x, y}, v);
     const bool ok = run_call({x, y, z}, outcome, [&] {
         if (subtracting) {
             subtract(slots[x].number, slots[y].number, slots[z].number);
@@ -834,7 +1114,7 @@ void run_multiply(Program& program) {
     } else if (v[0].is_fraction() || v[1].is_fraction()) {
         outcome = refused(error_fraction_operand);
     } else {
-        const int operand_words = numerator_length(slots[x].number) + numerator_length(slots[y].number);
+        const int operand_words = numerator_words_now(x, v[0]) + numerator_words_now(y, v[1]);
         if (operand_words > ctx()->capacity_words ||
             words_in_radix(product, radix()) > slots[z].room) {
             outcome = refused(error_overflow);
@@ -843,6 +1123,7 @@ void run_multiply(Program& program) {
             outcome = accepted_or_overflow();
         }
     }
+    other_base_rule(&outcome, {x, y}, v, v[0].numerator == 0 || v[1].numerator == 0);
     const bool ok = run_call({x, y, z}, outcome, [&] {
         multiply(slots[x].number, slots[y].number, slots[z].number);
     });
@@ -877,6 +1158,7 @@ void run_divide(Program& program) {
             outcome = accepted_or_overflow();  // divide has no capacity test of its own
         }
     }
+    other_base_rule(&outcome, {x, y}, v);
     const bool ok = run_call({x, y, z}, outcome, [&] {
         divide(slots[x].number, slots[y].number, slots[z].number);
     });
@@ -898,7 +1180,7 @@ void run_egcd(Program& program) {
         // gcd(x, 0) = |x|, a fraction included
         gcd = v[0];
         gcd.numerator = abs(gcd.numerator);
-        words = words_in_use(slots[x].number);
+        words = words_now(x, v[0]);
     } else if (v[0].is_fraction() || v[1].is_fraction()) {
         outcome = refused(error_fraction_operand);
     } else {
@@ -910,6 +1192,7 @@ void run_egcd(Program& program) {
     } else if (outcome.accept && words > ctx()->capacity_words) {
         outcome = accepted_or_overflow();  // egcd has no capacity test of its own
     }
+    other_base_rule(&outcome, {x, y}, v);
     int returned = -1;
     const bool ok = run_call({x, y, z}, outcome, [&] {
         returned = egcd(slots[x].number, slots[y].number, slots[z].number);
@@ -928,11 +1211,13 @@ void run_premult(Program& program) {
     const mpz_class product = v[0].numerator * k;
     if (v[0].is_fraction()) {
         outcome = refused(error_fraction_operand);
-    } else if (product != 0 && (numerator_length(slots[x].number) > ctx()->capacity_words ||
+    } else if (product != 0 && (numerator_words_now(x, v[0]) > ctx()->capacity_words ||
                                 !fits(z, words_in_radix(product, radix())))) {
         outcome = refused(error_overflow);
     }
-    const bool ok = run_call({x, z}, outcome, [&] { premult(slots[x].number, k, slots[z].number); });
+    other_base_rule(&outcome, {x}, v);
+    const bool ok =
+        run_call({x, z}, outcome, [&] { premult(slots[x].number, k, slots[z].number); });
     if (ok) check_result(slots[z], integer(product));
 }
 
@@ -960,8 +1245,10 @@ void run_subdiv(Program& program) {
             outcome = accepted_or_overflow();  // subdiv has no capacity test of its own
         }
     }
+    other_base_rule(&outcome, {x}, v);
     std::int32_t returned = -1;
-    const bool ok = run_call({x, z}, outcome, [&] { returned = subdiv(slots[x].number, n, slots[z].number); });
+    const bool ok =
+        run_call({x, z}, outcome, [&] { returned = subdiv(slots[x].number, n, slots[z].number); });
     check(returned == (ok ? remainder.get_si() : 0), "subdiv returned another remainder");
     if (ok) check_result(slots[z], integer(quotient));
 }
@@ -1000,12 +1287,15 @@ void run_isprime(Program& program) {
         if (v[0].numerator > 0) outcome = refused(error_fraction_operand);
     } else if (v[0].numerator >= 2) {
         verdict = mpz_probab_prime_p(v[0].numerator.get_mpz_t(), 30) != 0 ? 1 : 0;
-        if (words_in_use(slots[x].number) > ctx()->capacity_words) {
+        if (words_now(x, v[0]) > ctx()->capacity_words) {
             outcome = accepted_or_overflow();  // its working numbers have the capacity's room
         }
     }
+    // Values below 2 and negative fractions are answered before x is read.
+    other_base_rule(&outcome, {x}, v, v[0].numerator < 2);
     int returned = -1;
     const bool ok = run_call({x}, outcome, [&] { returned = isprime(slots[x].number); });
+    modulus_state = ModulusState::unknown;  // its rounds may have set one
     if (!ok) {
         check(returned == 0, "isprime returned a verdict after an error");
         return;
@@ -1043,6 +1333,7 @@ void run_otstr(Program& program) {
     if (c->digit_base > 60 && c->digit_base <= 256) {
         outcome.errors |= 1u << error_base_too_big;  // as the reader, see run_text
     }
+    other_base_rule(&outcome, {x}, v, true);
     std::vector<char> text(static_cast<std::size_t>(text_room) + 1, '\x55');
     const std::vector<char> untouched = text;
     int returned = -1;
@@ -1058,6 +1349,355 @@ void run_otstr(Program& program) {
           "otstr wrote another text than GMP's");
 }
 
+// --- The inner routines, and the text routines on streams -----------------------------------
+
+// What prepare_monty does with m: 0 when it takes it, else its error.
+int modulus_error(int m, const Value& v) {
+    if (v.is_fraction() || v.numerator <= 1) return error_illegal_modulus;
+    if (numerator_words_now(m, v) > ctx()->capacity_words) return error_overflow;
+    return 0;
+}
+
+// putdig(n, x, p), with overflow checking on or off.
+void run_putdig(Program& program, bool checking) {
+    const std::int32_t n = program.integer();
+    const int x = program.number();
+    const std::int32_t p = program.integer();
+    Value v[1];
+    if (!readable({x}, v) || !writable(x, checking ? 0 : 2 * ctx()->capacity_words)) return;
+    if (leave_out_putdig_fraction && v[0].is_fraction()) return;
+    NumberContext* c = ctx();
+    const std::uint32_t base = c->digit_base;
+    if (base == 0) return;  // its digits are whole words, beyond a machine integer
+    const int per_word = digit_base_of(base).digits_per_word;
+    const int limit = checking ? c->capacity_words : 2 * c->capacity_words;
+    Outcome outcome = accepted();
+    mpz_class value;
+    if (p < 1 || n < 0 || static_cast<std::uint32_t>(n) >= base) {
+        outcome = refused(error_illegal_parameter);
+    } else if ((p - 1) / per_word >= std::min(limit, slots[x].room)) {
+        outcome = refused(error_overflow);
+    } else if (!v[0].is_fraction()) {
+        const mpz_class weight = power(base, p - 1);
+        mpz_class magnitude = abs(v[0].numerator);
+        const mpz_class old_digit = magnitude / weight % base;
+        magnitude += (n - old_digit) * weight;
+        value = v[0].numerator < 0 ? -magnitude : magnitude;
+        if (words_now(x, v[0]) > limit) outcome = accepted_or_overflow();
+    }
+    putdig_fraction_rule(&outcome, v[0]);
+    other_base_rule(&outcome, {x}, v);
+    const bool ok = run_call({x}, outcome, [&] {
+        c->overflow_check = checking;
+        putdig(n, slots[x].number, p);
+        c->overflow_check = true;
+    });
+    if (ok) check_result(slots[x], integer(value));
+}
+
+// fpack(numerator, denominator, result) of two integers, with overflow checking on or off.
+void run_fpack(Program& program, bool checking) {
+    const int a = program.number();
+    const int d = program.number();
+    const int z = program.number();
+    Value v[2];
+    if (!readable({a, d}, v) || !writable(z)) return;
+    if (v[0].is_fraction() || v[1].is_fraction()) return;  // it packs integers
+    if (leave_out_fpack_sign && v[1].numerator < 0) return;
+    NumberContext* c = ctx();
+    Outcome outcome = accepted();
+    Value value;
+    if (v[1].numerator == 0) {
+        outcome = refused(error_fraction_overflow);
+    } else {
+        // Numerator and denominator of magnitude 1 count as no words.
+        const int numerator_words =
+            abs(v[0].numerator) == 1 ? 0 : words_in_radix(v[0].numerator, radix());
+        const int denominator_words =
+            abs(v[1].numerator) == 1 ? 0 : words_in_radix(v[1].numerator, radix());
+        const int total = numerator_words + denominator_words;
+        value = fpack_value(v[0].numerator, v[1].numerator);
+        if (total > c->capacity_words && (checking || total > 2 * c->capacity_words)) {
+            outcome = refused(error_fraction_overflow);
+        } else if (value_words(value, radix()) > slots[z].room) {
+            outcome = refused(error_fraction_overflow);
+            outcome.errors |= 1u << error_overflow;
+        }
+    }
+    other_base_rule(&outcome, {a, d}, v);
+    const bool ok = run_call({a, d, z}, outcome, [&] {
+        c->overflow_check = checking;
+        fpack(slots[a].number, slots[d].number, slots[z].number);
+        c->overflow_check = true;
+    });
+    if (ok) check_result(slots[z], value);
+}
+
+// trial_division's answer for an integer x: 0 when a prime below 1000 divides x and x is not
+// that prime, 1 when x is such a prime or no prime up to p divides it and x div p <= p, 2
+// when the primes are exhausted.
+int trial_verdict(const mpz_class& x) {
+    for (const int p : primes_below_1000()) {
+        const mpz_class q = x / p;
+        if (x % p == 0) return q == 1 ? 1 : 0;
+        if (q <= p) return 1;
+    }
+    return 2;
+}
+
+void run_trial_division(Program& program) {
+    const int x = program.number();
+    const int y = program.number();
+    Value v[1];
+    if (!readable({x}, v) || slots[y].number == nullptr) return;
+    Outcome outcome = accepted();
+    int verdict = 0;
+    int magnitude_verdict = 0;  // for a negative x, which the primality test never passes
+    if (v[0].is_fraction()) {
+        outcome = refused(error_fraction_operand);
+    } else {
+        verdict = trial_verdict(v[0].numerator);
+        magnitude_verdict = trial_verdict(abs(v[0].numerator));
+        // Its quotients have the capacity's room.
+        if (words_now(x, v[0]) > ctx()->capacity_words) outcome = accepted_or_overflow();
+    }
+    other_base_rule(&outcome, {x}, v);
+    int returned = -1;
+    // y is only passed: checked unchanged as a number not given.
+    const bool ok = run_call({x}, outcome, [&] {
+        returned = trial_division(slots[x].number, slots[y].number);
+    });
+    check(ok ? returned == verdict || (v[0].numerator < 0 && returned == magnitude_verdict)
+             : returned == 0,
+          "trial_division's verdict differs");
+}
+
+// The modulus after a call that passed m to prepare_monty and was accepted.
+void set_modulus(const Value& m) {
+    modulus_state = ModulusState::known;
+    modulus_value = m.numerator;
+}
+
+void run_prepare_monty(Program& program) {
+    const int m = program.number();
+    Value v[1];
+    if (!readable({m}, v)) return;
+    if (mpz_sizeinbase(v[0].numerator.get_mpz_t(), 2) > most_prime_bits) return;
+    const int error = modulus_error(m, v[0]);
+    Outcome outcome = error == 0 ? accepted() : refused(error);
+    other_base_rule(&outcome, {m}, v);
+    const bool ok = run_call({m}, outcome, [&] { prepare_monty(slots[m].number); });
+    if (ok) set_modulus(v[0]);  // refused, it keeps the one in use
+}
+
+// powltr(a, e, m, w): w = a^e mod m.
+void run_powltr(Program& program) {
+    const std::int32_t a = program.integer();
+    const int e = program.number();
+    const int m = program.number();
+    const int w = program.number();
+    Value v[2];
+    if (!readable({e, m}, v) || !writable(w) || w == m) return;
+    if (mpz_sizeinbase(v[0].numerator.get_mpz_t(), 2) > most_prime_bits ||
+        mpz_sizeinbase(v[1].numerator.get_mpz_t(), 2) > most_prime_bits) {
+        return;
+    }
+    Outcome outcome = accepted();
+    mpz_class power_mod;
+    bool takes_modulus = false;
+    if (a < 0 || v[0].is_fraction() || v[0].numerator < 0) {
+        outcome = refused(error_illegal_parameter);
+    } else if (const int error = modulus_error(m, v[1]); error != 0) {
+        outcome = refused(error);
+    } else {
+        takes_modulus = true;
+        const mpz_class base = a;
+        mpz_powm(power_mod.get_mpz_t(), base.get_mpz_t(), v[0].numerator.get_mpz_t(),
+                 v[1].numerator.get_mpz_t());
+        if (words_in_radix(power_mod, radix()) > slots[w].room) outcome = refused(error_overflow);
+    }
+    other_base_rule(&outcome, {e, m}, v);
+    const bool ok = run_call({e, m, w}, outcome, [&] {
+        powltr(a, slots[e].number, slots[m].number, slots[w].number);
+    });
+    // The modulus is taken before the power is written: refused after that (w's room), it
+    // may be m already.
+    if (ok) {
+        set_modulus(v[1]);
+    } else if (takes_modulus) {
+        modulus_state = ModulusState::unknown;
+    }
+    if (ok) check_result(slots[w], integer(power_mod));
+}
+
+// nres_modmult(x, y, w): w = x * y mod the modulus.
+void run_nres_modmult(Program& program) {
+    const int x = program.number();
+    const int y = program.number();
+    const int w = program.number();
+    Value v[2];
+    if (!readable({x, y}, v) || !writable(w)) return;
+    if (modulus_state == ModulusState::unknown) return;
+    if (leave_out_nres_signed &&
+        (v[0].is_fraction() || v[1].is_fraction() || v[0].numerator < 0 || v[1].numerator < 0)) {
+        return;
+    }
+    Outcome outcome = accepted();
+    mpz_class product;
+    if (modulus_state == ModulusState::none) {
+        outcome = refused(error_no_modulus);
+    } else if (!v[0].is_fraction() && !v[1].is_fraction()) {
+        // Operands below the modulus in magnitude, as the primality test passes them.
+        if (abs(v[0].numerator) >= modulus_value || abs(v[1].numerator) >= modulus_value) return;
+        product = residue(v[0].numerator, v[1].numerator, modulus_value);
+        if (words_in_radix(product, radix()) > slots[w].room) outcome = refused(error_overflow);
+    }
+    if (v[0].is_fraction() || v[1].is_fraction()) {
+        outcome.accept = false;
+        outcome.errors |= 1u << error_fraction_operand;
+    }
+    other_base_rule(&outcome, {x, y}, v);
+    const bool ok = run_call({x, y, w}, outcome, [&] {
+        nres_modmult(slots[x].number, slots[y].number, slots[w].number);
+    });
+    if (ok) check_result(slots[w], integer(product));
+}
+
+// The text of a value in digit base `base` (2 to 256), as otnum writes it before the newline.
+std::string text_of(const Value& v, std::uint32_t base) {
+    if (v.numerator == 0) return "0";
+    const auto digits = [base](const mpz_class& magnitude) {
+        if (base <= 36) return magnitude.get_str(-static_cast<int>(base));
+        if (base <= 62) return magnitude.get_str(static_cast<int>(base));
+        std::string out;
+        append_digits(&out, magnitude, base, 1 << 26);
+        return out;
+    };
+    std::string text = v.numerator < 0 ? "-" : "";
+    text += digits(abs(v.numerator));
+    if (v.is_fraction()) text += "/" + digits(v.denominator);
+    return text;
+}
+
+// The streams otnum writes to: one that takes everything, and ones whose writes fail.
+enum class OutputStream {
+    memory,
+    short_memory,
+    full_unbuffered,
+    full_line_buffered,
+    full_buffered,
+    kinds
+};
+
+void run_otnum(Program& program) {
+    const int x = program.number();
+    const auto kind =
+        static_cast<OutputStream>(program.byte() % static_cast<int>(OutputStream::kinds));
+    const std::size_t short_size = program.byte();
+    Value v[1];
+    if (!readable({x}, v)) return;
+    if (leave_out_failed_write && kind != OutputStream::memory) return;
+    NumberContext* c = ctx();
+    Outcome outcome = accepted();
+    std::string expected;
+    if (c->digit_base == 0 || c->digit_base > 256) {
+        outcome = refused(error_base_too_big);
+    } else {
+        expected = text_of(v[0], c->digit_base);
+        if (c->digit_base > 60) outcome.errors |= 1u << error_base_too_big;  // see run_text
+    }
+    other_base_rule(&outcome, {x}, v, true);
+
+    char* memory = nullptr;
+    std::size_t memory_size = 0;
+    std::vector<char> short_buffer(short_size + 1, '\0');
+    std::FILE* stream = nullptr;
+    bool must_fail = false;  // when it writes at all
+    switch (kind) {
+        case OutputStream::memory: stream = open_memstream(&memory, &memory_size); break;
+        case OutputStream::short_memory:
+            stream = fmemopen(short_buffer.data(), short_buffer.size(), "w");
+            if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
+            must_fail = expected.size() + 1 > short_buffer.size();
+            break;
+        default:
+            stream = std::fopen("/dev/full", "w");
+            if (stream == nullptr) return;
+            if (kind == OutputStream::full_unbuffered) std::setvbuf(stream, nullptr, _IONBF, 0);
+            if (kind == OutputStream::full_line_buffered) std::setvbuf(stream, nullptr, _IOLBF, 0);
+            must_fail = kind != OutputStream::full_buffered;
+            break;
+    }
+    if (stream == nullptr) fail("no stream to write to");
+    int returned = -1;
+    const bool ok = run_call({x}, outcome, [&] { returned = otnum(slots[x].number, stream); });
+    const bool failed = std::ferror(stream) != 0;  // before the flush below, which is ours
+    if (kind == OutputStream::memory) std::fflush(stream);
+    if (!ok) {
+        check(returned == 0 && !failed, "a refused otnum wrote or returned something");
+        if (kind == OutputStream::memory)
+            check(memory_size == 0, "a refused otnum wrote something");
+    } else if (kind == OutputStream::memory) {
+        const int count = static_cast<int>(expected.size());
+        check(returned == (v[0].numerator == 0 ? 1 : count), "otnum returned another count");
+        check(memory_size == expected.size() + 1 &&
+                  std::memcmp(memory, expected.data(), expected.size()) == 0 &&
+                  memory[expected.size()] == '\n',
+              "otnum wrote another text than GMP's");
+    } else {
+        failed_write_rule(returned, failed, must_fail);
+        if (!failed) {
+            const int count = static_cast<int>(expected.size());
+            check(returned == (v[0].numerator == 0 ? 1 : count), "otnum returned another count");
+        }
+    }
+    std::fclose(stream);
+    std::free(memory);
+}
+
+// The streams cinnum reads from: the text, or one whose reads fail.
+void run_cinnum(Program& program) {
+    const int z = program.number();
+    const bool failing = program.byte() % 8 == 0;
+    const std::string text = program.text();
+    if (!writable(z, 2 * ctx()->capacity_words)) return;
+    const std::size_t line_end = text.find_first_of(std::string("\n\0", 2));
+    const bool ended = line_end != std::string::npos;  // by a newline or a NUL, not the end
+    const std::size_t line_length = ended ? line_end : text.size();
+    if (leave_out_line_after_17 && line_length >= 1023) return;
+    Outcome outcome = accepted();
+    Reading reading;
+    if (!failing) {
+        // The line up to the end of the stream may hold one character more than one ended by
+        // a newline or a NUL, which is stored and counted.
+        reading = converting_reading(text.substr(0, line_length), ended ? 1022 : 1023);
+        outcome = reader_outcome(reading, z, 2 * ctx()->capacity_words);
+    }
+    std::FILE* stream = failing ? std::fopen("/dev/null", "w")  // reading it fails
+                                : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (stream == nullptr) fail("no stream to read from");
+    int length = -1;
+    // A failed read leaves x as it was: x is checked then as a number not given.
+    const bool ok = run_call(failing ? std::initializer_list<int>{} : std::initializer_list<int>{z},
+                             outcome, [&] { length = cinnum(slots[z].number, stream); });
+    const long position = std::ftell(stream);
+    if (failing) {
+        check(length == 0 && std::ferror(stream), "cinnum on a failing stream read something");
+    } else {
+        check(length == (ok ? reading.length : 0), "cinnum returned another length");
+        if (ok) check_result(slots[z], reading.value);
+        const long after_line =
+            ended ? static_cast<long>(line_end) + 1 : static_cast<long>(text.size());
+        if (reading.error == error_io_buffer_overflow) {
+            check(position_after_17(text, position),
+                  "cinnum left the rest of a line refused with error 17");
+        } else {
+            check(position == after_line, "cinnum did not stop after the line");
+        }
+    }
+    std::fclose(stream);
+}
+
 void run_program(const std::uint8_t* data, std::size_t size) {
     // Numbers of two rooms from the start, at the machine integers' edges: two made under a
     // small decimal context (3 words), four under the calculator's start-up context (150
@@ -1066,17 +1706,41 @@ void run_program(const std::uint8_t* data, std::size_t size) {
     mirsys(20, 10);
     ctx()->errors_as_codes = true;
     count_kept_context();
-    for (int i = 0; i < 2; ++i) slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words};
+    for (int i = 0; i < 2; ++i) slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words, radix()};
     mirsys(150, 0x80000000u);
     ctx()->errors_as_codes = true;
+    modulus_state = ModulusState::none;
     count_kept_context();
     for (int i = 2; i < slot_count; ++i) {
-        slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words};
+        slots[i] = Slot{mirvar(initial[i]), ctx()->capacity_words, radix()};
     }
 
-    static constexpr const char* names[call_kinds] = {
-        "mirsys", "mirvar",   "freenum", "cinstr", "instr",   "instr unchecked", "add",    "subtract",
-        "multiply", "divide", "egcd",    "premult", "subdiv", "gprime",          "isprime", "otstr"};
+    static constexpr const char* names[call_kinds] = {"mirsys",
+                                                      "mirvar",
+                                                      "freenum",
+                                                      "cinstr",
+                                                      "instr",
+                                                      "instr unchecked",
+                                                      "add",
+                                                      "subtract",
+                                                      "multiply",
+                                                      "divide",
+                                                      "egcd",
+                                                      "premult",
+                                                      "subdiv",
+                                                      "gprime",
+                                                      "isprime",
+                                                      "otstr",
+                                                      "putdig",
+                                                      "putdig unchecked",
+                                                      "fpack",
+                                                      "fpack unchecked",
+                                                      "trial_division",
+                                                      "prepare_monty",
+                                                      "powltr",
+                                                      "nres_modmult",
+                                                      "cinnum",
+                                                      "otnum"};
     Program program(data, size);
     for (call_number = 1; call_number <= most_calls && program.more(); ++call_number) {
         const int kind = program.byte() % call_kinds;
@@ -1104,6 +1768,16 @@ void run_program(const std::uint8_t* data, std::size_t size) {
             case call_gprime: run_gprime(program); break;
             case call_isprime: run_isprime(program); break;
             case call_otstr: run_otstr(program); break;
+            case call_putdig: run_putdig(program, true); break;
+            case call_putdig_unchecked: run_putdig(program, false); break;
+            case call_fpack: run_fpack(program, true); break;
+            case call_fpack_unchecked: run_fpack(program, false); break;
+            case call_trial_division: run_trial_division(program); break;
+            case call_prepare_monty: run_prepare_monty(program); break;
+            case call_powltr: run_powltr(program); break;
+            case call_nres_modmult: run_nres_modmult(program); break;
+            case call_cinnum: run_cinnum(program); break;
+            case call_otnum: run_otnum(program); break;
             default: break;
         }
     }
@@ -1205,7 +1879,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         leave_out_small_room = leave_out.find(",small-room,") != std::string::npos;
         leave_out_large_operand = leave_out.find(",large-operand,") != std::string::npos;
         leave_out_isprime = leave_out.find(",isprime,") != std::string::npos;
+        leave_out_other_base = leave_out.find(",other-base,") != std::string::npos;
+        leave_out_fpack_sign = leave_out.find(",fpack-sign,") != std::string::npos;
+        leave_out_putdig_fraction = leave_out.find(",putdig-fraction,") != std::string::npos;
+        leave_out_nres_signed = leave_out.find(",nres-signed,") != std::string::npos;
+        leave_out_failed_write = leave_out.find(",failed-write,") != std::string::npos;
+        leave_out_line_after_17 = leave_out.find(",line-after-17,") != std::string::npos;
+        leave_out_no_context = leave_out.find(",no-context,") != std::string::npos;
     }
+    check_capacity_model();
+    if (!leave_out_no_context) check_no_context();
     counters = fuzz_support::coverage_counters();
     if (!counters.empty()) {
         void* map = mmap(nullptr, counters.size(), PROT_READ | PROT_WRITE,
