@@ -40,16 +40,14 @@ constexpr bool is_double_length_scratch(int i) {
 // The role of each scratch number in use (the others are part of the layout only). Every use
 // claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero (prepared
 // on its first claim) and leaves it at zero on release, so every prepared scratch number is
-// zero between calls. Each role has a number of its own but one pair: instr's parsed text
-// and premult's product, which no call has in use at once (premult reads no text, and the
-// reader multiplies no number); every build refuses a second claim of a claimed number.
+// zero between calls. Each role has a number of its own (checked below), and every build
+// refuses a second claim of a claimed number.
 inline constexpr int scratch_denominator = 0;     // instr: a fraction's denominator
 inline constexpr int scratch_quotient = 1;        // trial_division: x div p
 inline constexpr int scratch_first_operand = 2;   // Operand: a routine's first operand rebuilt
 inline constexpr int scratch_second_operand = 3;  // Operand: its second operand rebuilt
 inline constexpr int scratch_converted = 4;  // cbase: the words rebuilt in the new word base
-inline constexpr int scratch_io_text = 5;    // cinstr: the text parsed in io_base
-inline constexpr int scratch_parsed = 6;     // instr: the text parsed
+inline constexpr int scratch_parsed = 5;     // instr, cinstr: the text parsed
 inline constexpr int scratch_product = 6;    // premult: a product that may not fit
 inline constexpr int scratch_remainder = 7;  // divide: a remainder that is dropped
 inline constexpr int scratch_one = 8;        // isprime: 1
@@ -57,9 +55,24 @@ inline constexpr int scratch_x_minus_1 = 9;  // isprime: x - 1
 inline constexpr int scratch_odd_part = 10;  // isprime: d, odd, with x - 1 = 2^s * d
 inline constexpr int scratch_witness = 11;   // isprime: the round's power of its base
 
+inline constexpr int scratch_roles[] = {
+    scratch_denominator, scratch_quotient,  scratch_first_operand, scratch_second_operand,
+    scratch_converted,   scratch_parsed,    scratch_product,       scratch_remainder,
+    scratch_one,         scratch_x_minus_1, scratch_odd_part,      scratch_witness};
+
+// Whether no two roles share a number.
+constexpr bool scratch_roles_are_distinct() {
+    std::uint32_t seen = 0;
+    for (const int role : scratch_roles) {
+        if ((seen & (std::uint32_t{1} << role)) != 0) return false;
+        seen |= std::uint32_t{1} << role;
+    }
+    return true;
+}
+
 static_assert(scratch_count <= 32);  // a claim, or a preparation, is one bit of a 32-bit word
+static_assert(scratch_roles_are_distinct(), "two roles share a scratch number");
 static_assert(is_double_length_scratch(scratch_denominator) &&
-              is_double_length_scratch(scratch_io_text) &&
               is_double_length_scratch(scratch_parsed) &&
               is_double_length_scratch(scratch_product) &&
               is_double_length_scratch(scratch_remainder));

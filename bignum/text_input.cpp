@@ -2,6 +2,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <optional>
 
 #include "cbase.hpp"
 #include "context.hpp"
@@ -440,13 +441,13 @@ bool put_decimal_denominator(int placed, BigNum denominator, const ParseFormat& 
 }
 
 // Parses line[span.start, span.end) right to left: the digits into `numerator` (zero on
-// entry), and at the first separator those placed so far into `denominator`, or for a "."
-// the power of digit_base it stands for. Errors 5 and 3 are recorded, the numbers' lengths
-// set either way. Returns whether a separator was met.
-bool parse_digits(const char* line, DigitSpan span, const ParseFormat& format, BigNum numerator,
-                  BigNum denominator) {
-    DigitPlacer placer(current_context(), format, numerator);
-    bool separator_met = false;
+// entry), and at the first separator those placed so far into the denominator, or for a "."
+// the power of digit_base it stands for. The denominator's scratch number is claimed there,
+// in `denominator`: a line without a separator claims none. Errors 5 and 3 are recorded, the
+// numbers' lengths set either way.
+void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const ParseFormat& format,
+                  BigNum numerator, std::optional<ScratchClaim>& denominator) {
+    DigitPlacer placer(ctx, format, numerator);
     for (int i = span.end - 1; i >= span.start; --i) {
         // Nine digits that make a whole word go in at once. The first character that is
         // not a digit, read from the right, still decides the error: a run of 9 with one
@@ -457,14 +458,14 @@ bool parse_digits(const char* line, DigitSpan span, const ParseFormat& format, B
             if (i < span.start) break;
         }
         const auto c = static_cast<unsigned char>(line[i]);
-        if (!separator_met && c == '/') {
-            placer.move_to(denominator);
-            separator_met = true;
+        if (!denominator && c == '/') {
+            denominator.emplace(ctx, scratch_denominator);
+            placer.move_to(denominator->number());
             continue;
         }
-        if (!separator_met && c == '.') {
-            separator_met = true;
-            if (!put_decimal_denominator(placer.placed(), denominator, format)) break;
+        if (!denominator && c == '.') {
+            denominator.emplace(ctx, scratch_denominator);
+            if (!put_decimal_denominator(placer.placed(), denominator->number(), format)) break;
             continue;
         }
         const int value = digit_value(c, format.digits.digit_base);
@@ -475,43 +476,44 @@ bool parse_digits(const char* line, DigitSpan span, const ParseFormat& format, B
         if (!placer.place(value)) break;
     }
     placer.settle();
-    return separator_met;
 }
 
-// x = the parsed numerator with its sign, over the denominator when a separator was met
-// (fpack: error 13 leaves x as it was; so does a number longer than x's room: error 3).
-void accept_parsed(bool negative, bool separator_met, const ParseFormat& format, BigNum parsed,
-                   BigNum denominator, BigNum x) {
+// The parsed numerator takes its sign, and with a denominator (a separator met) becomes the
+// fraction, in place (fpack: error 13 recorded).
+void finish_parse(bool negative, const ParseFormat& format, BigNum parsed, BigNum denominator) {
     if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
     strip_leading_zero_words(parsed);
+    if (denominator == nullptr) return;
     strip_leading_zero_words(denominator);
-    if (separator_met) pack_fraction(parsed, denominator, parsed, format);
-    if (!error_recorded()) copy(parsed, x);
+    pack_fraction(parsed, denominator, parsed, format);
 }
 
-// instr's work on a line of `source` (see instr), traced as instr. A line whose read failed
-// is not parsed: x is left as it was and 0 returned.
-int parse_line(LineSource& source, const ParseFormat& format, BigNum x) {
+// instr's work on a line of `source` (see instr), traced as instr: the line is parsed into
+// `parsed`, a claimed scratch number at zero, and the number accepted is copied into x, when
+// x is given; without x the caller takes it from `parsed`. A refused text, and a line whose
+// read failed, leave x as it was and return 0.
+int parse_line(LineSource& source, const ParseFormat& format, BigNum parsed, BigNum x) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
     if (refuse_text_context(format.digits.digit_base)) return 0;
     NumberContext* ctx = current_context();
     if (!read_line(source, ctx)) return 0;
-    // The text is parsed into scratch numbers and x receives it only when it is accepted: a
-    // refused text leaves x as it was.
-    const ScratchClaim parsed(ctx, scratch_parsed);
-    const ScratchClaim denominator(ctx, scratch_denominator);
     const DigitSpan span = digit_span(ctx->io_buffer);
-    const bool separator_met =
-        parse_digits(ctx->io_buffer, span, format, parsed.number(), denominator.number());
+    std::optional<ScratchClaim> denominator;  // claimed at a separator only
+    parse_digits(ctx, ctx->io_buffer, span, format, parsed, denominator);
     if (error_recorded()) return 0;
-    accept_parsed(span.negative, separator_met, format, parsed.number(), denominator.number(), x);
-    if (error_recorded()) return 0;  // fpack's refusal, or a number longer than x's room
-    assert(is_normalized_in(x, format.digits.word_base));
+    finish_parse(span.negative, format, parsed, denominator ? denominator->number() : nullptr);
+    if (error_recorded()) return 0;  // fpack's refusal
+    if (x != nullptr) {
+        if (!copy(parsed, x)) return 0;  // a number longer than x's room: x as it was
+        assert(is_normalized_in(x, format.digits.word_base));
+    }
     return span.end;
 }
 
-// cinstr's work on a line of `source` (see cinstr), traced as cinstr.
+// cinstr's work on a line of `source` (see cinstr), traced as cinstr. The parse is held in
+// one scratch number and reaches x by one copy when io_base's word base is the context's;
+// in another word base cbase rebuilds it in a scratch number of its own, then copies it.
 int read_number(LineSource& source, BigNum x) {
     TracedCall call(Routine::cinstr);
     if (!call) return 0;
@@ -519,9 +521,9 @@ int read_number(LineSource& source, BigNum x) {
     // The text is in io_base, and its parts are parsed up to twice the capacity: the test
     // below refuses them beyond it, with cinstr's error.
     const ParseFormat format{digit_format(ctx->io_base), 2 * ctx->capacity_words};
-    const ScratchClaim text(ctx, scratch_io_text);
+    const ScratchClaim text(ctx, scratch_parsed);
     BigNum parsed = text.number();
-    const int length = parse_line(source, format, parsed);
+    const int length = parse_line(source, format, parsed, nullptr);
     if (error_recorded() || source.read_failed) return 0;
     const int numerator_words = numerator_length(parsed);
     const int denominator_words = denominator_length(parsed);
@@ -548,8 +550,11 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 }
 
 int instr(BigNum x, const char* text) {
+    NumberContext* ctx = context_for(Routine::instr);
+    // The text is parsed into a scratch number, which x receives only when it is accepted.
+    const ScratchClaim parsed(ctx, scratch_parsed);
     LineSource source{text, nullptr};
-    return parse_line(source, context_format(context_for(Routine::instr)), x);
+    return parse_line(source, context_format(ctx), parsed.number(), x);
 }
 
 int cinstr(BigNum x, const char* text) {

@@ -61,7 +61,8 @@ struct Use {
     std::function<std::function<void()>()> prepare;
 };
 
-// instr parses into two scratch numbers and cinstr into one more; a 45-word number times a k
+// instr and cinstr parse into a scratch number, and a fraction's denominator into a second; a
+// 45-word number times a k
 // that may carry it past the capacity is built in premult's scratch product; divide into its
 // dividend drops its remainder into a scratch number; cbase from words of 2^32 rebuilds the
 // words in one; isprime past trial division (2^89 - 1) holds four and trial division one.
@@ -147,9 +148,45 @@ TEST(ScratchClaims, AReleaseClearsTheWordsWritten) {
     const ScratchClaim again(ctx, scratch_remainder);
 }
 
+// The scratch numbers a line read by cinstr takes, from a context in which none was used
+// yet: the parsed number, the denominator's only for a fraction, and cbase's converted words
+// only when io_base's word base is not the context's.
+TEST(ScratchClaims, AReadLineTakesOnlyTheNumbersItNeeds) {
+    struct Case {
+        const char* name;
+        std::uint32_t io_base;
+        const char* text;
+        const char* value;   // as otnum writes it in the context's digit base
+        std::uint32_t used;  // the scratch numbers prepared by the read
+    };
+    const auto bit = [](int role) { return std::uint32_t{1} << role; };
+    const Case cases[] = {
+        {"a decimal integer", 10, "-123456789012345678901", "-123456789012345678901",
+         bit(scratch_parsed)},
+        {"a decimal fraction", 10, "12/34", "12/34",
+         bit(scratch_parsed) | bit(scratch_denominator)},
+        {"a decimal point", 10, "1.5", "15/10", bit(scratch_parsed) | bit(scratch_denominator)},
+        {"an integer in io_base 16", 16, "-FFFFFFFFFF", "-1099511627775",
+         bit(scratch_parsed) | bit(scratch_converted)},
+        {"a fraction in io_base 16", 16, "F/10", "15/16",
+         bit(scratch_parsed) | bit(scratch_denominator) | bit(scratch_converted)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberContext* ctx = decimal_context();
+        ctx->io_base = c.io_base;
+        BigNum x = mirvar(0);
+        const std::uint32_t before = ctx->scratch_prepared;
+        cinstr(x, c.text);
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_EQ(ctx->scratch_prepared & ~before, c.used);
+        EXPECT_EQ(testing_support::written(x), c.value);
+        EXPECT_TRUE(scratch_is_free_and_zero(ctx));
+    }
+}
+
 // A use of a number while another claim holds it is refused in every build (error 7, and the
-// process ends), whether the second claim is for the same role or for the other role of the
-// same number, and whether it comes from a kit routine or not.
+// process ends), whether it comes from a kit routine or not.
 TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
     struct Case {
         const char* name;
@@ -162,10 +199,11 @@ TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
     };
     const Case cases[] = {
         {"the same role twice", scratch_parsed, claim_of(scratch_parsed)},
-        {"parsed, then product: one number", scratch_parsed, claim_of(scratch_product)},
-        {"instr while a product is held", scratch_product, uses[0].prepare},
-        {"cinstr while its text's number is held", scratch_io_text, uses[1].prepare},
-        {"premult while a text is parsed", scratch_parsed, uses[2].prepare},
+        {"instr while its parsed number is held", scratch_parsed, uses[0].prepare},
+        {"cinstr while its parsed number is held", scratch_parsed, uses[1].prepare},
+        {"cinstr's fraction while its denominator's number is held", scratch_denominator,
+         uses[1].prepare},
+        {"premult while its product is held", scratch_product, uses[2].prepare},
         {"divide into the dividend while its remainder's number is held", scratch_remainder,
          uses[3].prepare},
         {"cbase while converted words are held", scratch_converted, uses[4].prepare},

@@ -195,15 +195,42 @@ TEST_F(TextInputTest, AFailedReadParsesNothing) {
     }
 }
 
+// Every refusal, in io_base 10 (parsed in the context's word base) and 16 (words of 2^32,
+// rebuilt by cbase), leaves x bit for bit as it was: its header, its word base and all of
+// its storage.
 TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
-    BigNum x = mirvar(77);
-    for (const char* text : {"7 ", "5/0", "1x1"}) {
-        ctx->error_code = 0;
-        EXPECT_EQ(cinstr(x, text), 0);
-        EXPECT_NE(ctx->error_code, 0);
-        ctx->error_code = 0;
-        EXPECT_EQ(written(x), "77");
+    struct Case {
+        std::string text;
+        std::int32_t error;
+    };
+    const Case cases[] = {
+        {"7 ", error_input_format},
+        {"5/0", error_fraction_overflow},
+        {"1x1", error_input_format},
+        {std::string(1024, '1'), error_io_buffer_overflow},
+        {nines(811), error_overflow},                     // putdig's
+        {"1" + zeros(405), error_overflow},               // cinstr's
+        {nines(300) + "/" + nines(300), error_overflow},  // cinstr's, the parts together
+    };
+    BigNum x = mirvar(-77);
+    const std::vector<std::uint32_t> storage(x->magnitude, x->magnitude + x->room);
+    const std::uint32_t header = x->header;
+    const std::uint16_t base_code = x->base_code;
+    for (const std::uint32_t io_base : {10u, 16u}) {
+        ctx->io_base = io_base;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("io_base " + std::to_string(io_base) + ", text \"" +
+                         c.text.substr(0, 20) + "\"");
+            ctx->error_code = 0;
+            EXPECT_EQ(cinstr(x, c.text.c_str()), 0);
+            EXPECT_EQ(ctx->error_code, c.error);
+            ctx->error_code = 0;
+            EXPECT_EQ(x->header, header);
+            EXPECT_EQ(x->base_code, base_code);
+            EXPECT_EQ(std::vector<std::uint32_t>(x->magnitude, x->magnitude + x->room), storage);
+        }
     }
+    ctx->io_base = 10;
 }
 
 // cinstr parses with overflow checking off and then puts the flag back as it found it, on
