@@ -102,6 +102,20 @@ void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_
     });
 }
 
+// |a| - |b| into sum's words, for |a| > |b|; returns its length, or -1 after a refusal. The
+// difference has at most lx words: only operands longer than the limit (made under a larger
+// context) need its exact length first, and then only its words are written.
+int difference_into(const std::uint32_t* a, int lx, const std::uint32_t* b, int ly,
+                    std::uint64_t radix, const Destination& sum) {
+    if (lx > sum.limit()) {
+        const int length = difference_length(a, lx, b, ly, radix);
+        if (!sum.admits(length)) return -1;
+        subtract_magnitudes_into(a, lx, b, ly, radix, sum.words(), length);
+        return length;
+    }
+    return subtract_magnitudes(a, lx, b, ly, radix, sum.words());
+}
+
 // z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
 // of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
 // the same number.
@@ -149,16 +163,8 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
             std::swap(a, b);
             std::swap(lx, ly);
         }
-        // |a| > |b|. The difference has at most `longer` words: only operands longer than the
-        // limit (made under a larger context) need its exact length, and then only its words
-        // are written.
-        if (longer > sum.limit()) {
-            length = difference_length(a, lx, b, ly, radix);
-            if (!sum.admits(length)) return;
-            subtract_magnitudes_into(a, lx, b, ly, radix, sum.words(), length);
-        } else {
-            length = subtract_magnitudes(a, lx, b, ly, radix, sum.words());
-        }
+        length = difference_into(a, lx, b, ly, radix, sum);
+        if (length < 0) return;
         negative = order > 0 ? x_negative : y_negative;
     }
     sum.set_integer(length, negative);
