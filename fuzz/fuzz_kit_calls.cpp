@@ -1215,7 +1215,8 @@ void run_premult(Program& program) {
                                 !fits(z, words_in_radix(product, radix())))) {
         outcome = refused(error_overflow);
     }
-    other_base_rule(&outcome, {x}, v);
+    // x * 0 = 0 * k = 0 whatever x's length: x is not read then, in any base.
+    if (product != 0) other_base_rule(&outcome, {x}, v);
     const bool ok =
         run_call({x, z}, outcome, [&] { premult(slots[x].number, k, slots[z].number); });
     if (ok) check_result(slots[z], integer(product));
