@@ -208,12 +208,22 @@ bool fits_in_words(mpz_srcptr value, int room, std::uint64_t radix) {
     return mpz_cmpabs(value, power.get()) < 0;
 }
 
-__extension__ typedef unsigned __int128 unsigned_wide;
-
 // Fraction bits of log2_below's fixed point. words_for_bits shifts a bit count by them, so
 // counts below 2^22 (more than any result of the kit's numbers has) stay within 64 bits.
 constexpr int log2_fraction_bits = 41;
 constexpr std::size_t shifted_bits_limit = std::size_t{1} << 22;
+
+// (m * m) >> 62 for m < 2^63 whose square is below 2^64 after the shift, in 64-bit words
+// alone (32-bit targets have no 128-bit type): m * m = hi * 2^64 + lo from m's halves.
+constexpr std::uint64_t square_over_2_62(std::uint64_t m) {
+    const std::uint64_t high = m >> 32;
+    const std::uint64_t low = m & 0xFFFFFFFFu;
+    const std::uint64_t cross = 2 * high * low;  // high < 2^31: below 2^64
+    const std::uint64_t low_square = low * low;
+    const std::uint64_t lo = low_square + (cross << 32);
+    const std::uint64_t hi = high * high + (cross >> 32) + (lo < low_square ? 1 : 0);
+    return hi << 2 | lo >> 62;
+}
 
 // log2(radix) from below, in units of 2^-41, for 2 <= radix < 2^32, in integers alone: the
 // whole part is the top bit's place, the fraction comes a bit at a time from squaring the
@@ -226,8 +236,7 @@ constexpr std::uint64_t log2_below(std::uint64_t radix) {
     auto log = static_cast<std::uint64_t>(top);
     for (int k = 0; k < log2_fraction_bits; ++k) {
         // mantissa < 2^63 stands for a value below 2, so its square is below 2^64 here.
-        const auto square =
-            static_cast<std::uint64_t>(static_cast<unsigned_wide>(mantissa) * mantissa >> 62);
+        const std::uint64_t square = square_over_2_62(mantissa);
         log <<= 1;
         if (square >= std::uint64_t{1} << 63) {
             log |= 1;

@@ -22,8 +22,6 @@ using namespace bignum;
 using testing_support::parse;
 using testing_support::written;
 
-__extension__ typedef unsigned __int128 wide;
-
 NumberContext* context_of(std::int32_t digits, std::uint32_t base) {
     NumberContext* ctx = mirsys(digits, base);
     ctx->errors_as_codes = true;
@@ -43,21 +41,28 @@ BigNum decimal_number(const std::string& digits) {
     return parse(digits);
 }
 
-std::string text_of(wide value) {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-        value /= 10;
-    } while (value != 0);
-    return digits;
-}
-
-// The value of an integer below 2^128, from its words and the word base they are in.
+// The value of an integer, from its words and the word base they are in: its decimal words
+// (10^9 each, least significant first) built up by schoolbook multiplication, as 32-bit
+// targets have no 128-bit type.
 std::string value_of(const BigNumBlock* x) {
-    const wide radix = radix_of_code(x->base_code);
-    wide value = 0;
-    for (int i = numerator_length(x) - 1; i >= 0; --i) value = value * radix + x->magnitude[i];
-    return (is_negative(x) ? "-" : "") + text_of(value);
+    constexpr std::uint64_t decimal_word = 1000000000;
+    const std::uint64_t radix = radix_of_code(x->base_code);
+    std::vector<std::uint64_t> decimal{0};
+    for (int i = numerator_length(x) - 1; i >= 0; --i) {
+        std::uint64_t carry = x->magnitude[i];
+        for (std::uint64_t& word : decimal) {
+            const std::uint64_t t = word * radix + carry;  // below 10^9 * 2^32 + 2^33
+            word = t % decimal_word;
+            carry = t / decimal_word;
+        }
+        for (; carry != 0; carry /= decimal_word) decimal.push_back(carry % decimal_word);
+    }
+    std::string text = std::to_string(decimal.back());
+    for (auto word = decimal.rbegin() + 1; word != decimal.rend(); ++word) {
+        const std::string digits = std::to_string(*word);
+        text += std::string(9 - digits.size(), '0') + digits;
+    }
+    return (is_negative(x) ? "-" : "") + text;
 }
 
 // A number's header, base code and every word of its room.
