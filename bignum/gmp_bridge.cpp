@@ -222,7 +222,7 @@ constexpr std::uint64_t square_over_2_62(std::uint64_t m) {
     const std::uint64_t low_square = low * low;
     const std::uint64_t lo = low_square + (cross << 32);
     const std::uint64_t hi = high * high + (cross >> 32) + (lo < low_square ? 1 : 0);
-    return hi << 2 | lo >> 62;
+    return (hi << 2) | (lo >> 62);
 }
 
 // log2(radix) from below, in units of 2^-41, for 2 <= radix < 2^32, in integers alone: the
