@@ -140,7 +140,8 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z);
 // isprime(x): 1 when x is judged prime, 0 otherwise. Values below 2 and negative fractions
 // are not prime; then trial division; what it leaves open gets strong probable-prime rounds
 // to the bases 3, 5, 7, ... (small_primes from entry 1): primality_rounds of them, or
-// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read. The
+// 2 + 10 * primality_rounds div (b - 210) for a bit length b above 220. x is only read,
+// and a modulus the caller set (prepare_monty, prime.hpp) stays the one in use. The
 // verdict never depends on a table a caller built with gprime: trial division rebuilds the
 // table of the primes below 1000 when the context holds another. Refuses a positive fraction
 // (12, from subdiv under trial_division; a negative one is not prime) and an integer longer

@@ -65,6 +65,8 @@ void set_starting_state(NumberContext* ctx) {
     ctx->small_prime_count = 0;
     ctx->modulus = nullptr;
     ctx->converted_modulus = nullptr;
+    ctx->check_modulus = nullptr;
+    ctx->converted_check_modulus = nullptr;
     ctx->io_buffer_size = io_buffer_default_size;
     ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
     if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';

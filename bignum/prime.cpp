@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <optional>
+#include <utility>
 
 #include "arith.hpp"
 #include "context.hpp"
@@ -99,8 +100,10 @@ int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
 }
 
 int primality_round_count(int bits, int rounds) {
-    if (bits > 220) rounds = 2 + (10 * rounds) / (bits - 210);
-    return std::clamp(rounds, 0, most_rounds);
+    // In 64 bits: 10 * rounds passes an int for rounds above 214748364.
+    std::int64_t count = rounds;
+    if (bits > 220) count = 2 + (10 * count) / (bits - 210);
+    return static_cast<int>(std::clamp<std::int64_t>(count, 0, most_rounds));
 }
 
 void prepare_monty(const BigNumBlock* m) {
@@ -220,9 +223,28 @@ bool passes_round(std::int32_t a, const BigNumBlock* d, int s, const BigNumBlock
     return false;
 }
 
+// The context's modulus is isprime's own while one lives (see
+// NumberContext::check_modulus): the caller's is back in place when it ends.
+class CheckModulus {
+  public:
+    explicit CheckModulus(NumberContext* ctx) : ctx_(ctx) { swap(); }
+    ~CheckModulus() { swap(); }
+    CheckModulus(const CheckModulus&) = delete;
+    CheckModulus& operator=(const CheckModulus&) = delete;
+
+  private:
+    void swap() {
+        std::swap(ctx_->modulus, ctx_->check_modulus);
+        std::swap(ctx_->converted_modulus, ctx_->converted_check_modulus);
+    }
+
+    NumberContext* ctx_;
+};
+
 // The strong rounds for an odd x above 995005 free of factors below 1000: 1 when x passes
-// every round, else 0.
+// every round, else 0. The rounds work under isprime's own modulus.
 int strong_probable_prime(const BigNumBlock* x, NumberContext* ctx) {
+    const CheckModulus check_modulus(ctx);
     const ScratchClaim one_claim(ctx, scratch_one);
     const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
     const ScratchClaim d_claim(ctx, scratch_odd_part);
