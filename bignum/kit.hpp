@@ -80,10 +80,12 @@ void freenum(BigNum x);
 int cinnum(BigNum x, std::FILE* stream);
 
 // otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
-// 256 (1) or of 1 (6), then a context not completely built (18). Returns the characters
-// written before the newline; 0 after an error, and 0 when a write to the stream fails, which
-// raises no error: the stream's error indicator (ferror) tells the caller. (A stream that
-// buffers the text fails when it is flushed, which the caller sees then.)
+// 62, whose digits do not all have a character (1), or of 1 (6), then a context not
+// completely built (18). Returns the characters written before the newline; 0 after an
+// error, and 0 when a write to the stream fails (a short count, or the error indicator set
+// by the write), which raises no error: the stream's error indicator (ferror) tells the
+// caller. (A stream that buffers the text fails when it is flushed, which the caller sees
+// then.)
 int otnum(const BigNumBlock* x, std::FILE* stream);
 
 // Arithmetic on numbers of the current context.

@@ -41,24 +41,32 @@ void putdig(int n, BigNum x, int p);
 
 // fpack(numerator, denominator, result): result = numerator / denominator, unreduced, its sign
 // the product of the two signs; a denominator of 1 or -1 gives the integer numerator, or its
-// negation. Error 13 for a zero denominator, when the two lengths exceed the capacity (twice
-// the capacity while overflow checking is off), and when what result would hold exceeds its
+// negation. Refuses a fraction numerator, else a fraction denominator (12), as putdig does;
+// then error 13 for a zero denominator, when the two lengths exceed the capacity (twice the
+// capacity while overflow checking is off), and when what result would hold exceeds its
 // room. result may be the numerator, the denominator or both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
 // characters. Refuses as otnum (kit.hpp) does, and then digits beyond io_buffer (17, `text` left as
-// it was). Returns as otnum.
+// it was, 0 returned). Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
-// refuse_text_context(): for the text routines, raises error 1 when the current context's
-// digit base has no characters (0, or above 256), error 6 when it is 1 (no digit but 0),
-// else error 18 when the context is not completely built. True when it raised one. With no
-// context at all, error 18 and the process ends.
+// The digits written have the characters "0" to "9", "A" to "Z" and "a" to "z", for the
+// values 0 to 61, the characters the reader takes for them from base 17 on: a digit base
+// above 62 has digits without a character, and no text is written in it.
+inline constexpr std::uint32_t highest_written_base = 62;
+
+// refuse_text_context(): for otnum and otstr, which write in the current context's digit
+// base: raises error 1 when some digit of that base has no character (base 0, or above
+// highest_written_base), error 6 when it is 1 (no digit but 0), else error 18 when the context
+// is not completely built. True when it raised one. With no context at all, error 18 and the
+// process ends.
 bool refuse_text_context();
 
-// refuse_text_context(digit_base): the same tests for a text in `digit_base` (cinstr's
-// io_base) instead of the context's.
+// refuse_text_context(digit_base): the same tests for a text read in `digit_base` (cinstr's
+// io_base) instead of the context's, error 1 being for base 0 and bases above 256 (a digit
+// without a character is never read there).
 bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,

@@ -88,6 +88,11 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
                    const ParseFormat& format) {
     TracedCall call(Routine::fpack);
     if (!call) return;
+    // Each part is an integer: a fraction's words hold two numbers.
+    if (is_fraction(numerator) || is_fraction(denominator)) {
+        report_error(error_fraction_operand);
+        return;
+    }
     if (is_zero(denominator)) {
         report_error(error_fraction_overflow);
         return;

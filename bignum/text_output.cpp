@@ -11,6 +11,8 @@ namespace bignum {
 
 namespace {
 
+// The character of a digit value below highest_written_base: "0" to "9", "A" to "Z", then
+// "a" to "z", as the reader takes them in the bases above 16.
 char digit_character(std::uint32_t value) {
     if (value < 10) return static_cast<char>('0' + value);
     if (value < 36) return static_cast<char>('A' + (value - 10));
@@ -83,13 +85,19 @@ class TextSink {
     static_assert(chunk_size >= max_reserved);
 
     TextSink(NumberContext* ctx, std::FILE* stream, char* text)
-        : ctx_(ctx), stream_(stream), text_(text) {}
+        : ctx_(ctx),
+          stream_(stream),
+          text_(text),
+          stream_had_error_(stream != nullptr && std::ferror(stream) != 0) {}
 
     void flush() {
         if (stream_ == nullptr || used_ == 0) return;
         if (!failed_) {
+            // A short count, or the error indicator set by this write: a write that fails
+            // on an unbuffered stream may report the whole count and set the indicator only.
             const auto size = static_cast<std::size_t>(used_);
-            failed_ = std::fwrite(chunk_, 1, size, stream_) != size;
+            failed_ = std::fwrite(chunk_, 1, size, stream_) != size ||
+                      (!stream_had_error_ && std::ferror(stream_) != 0);
         }
         count_ += used_;
         used_ = 0;
@@ -101,6 +109,8 @@ class TextSink {
     int count_ = 0;  // characters written to the stream, or into io_buffer
     int used_ = 0;   // characters in the chunk, for a stream
     bool failed_ = false;
+    // The stream's error indicator was set before the text: only a short count tells.
+    bool stream_had_error_;
     char chunk_[chunk_size];
 };
 
@@ -185,7 +195,7 @@ bool write_decimal_words(TextSink& sink, const std::uint32_t* words, int length)
     return true;
 }
 
-// The digits of `length` (>= 1) words in any digit base that has text (2 to 256, holding 3
+// The digits of `length` (>= 1) words in any digit base that has text (2 to 62, holding 5
 // to 32 digits in a word), most significant first, from `top_digits` digits of the top word.
 bool write_words_in_base(TextSink& sink, const std::uint32_t* words, int length, int top_digits) {
     const NumberContext* ctx = current_context();
@@ -232,7 +242,9 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     x = x_value.get();
     // The sign is written first and x itself is only read.
     if (is_zero(x)) {
-        if (char* room = sink.reserve(1, true)) *room = '0';
+        char* room = sink.reserve(1, true);
+        if (room == nullptr) return 0;  // error 17: the caller's text as it was
+        *room = '0';
         sink.put('\n');
         sink.finish();
         return sink.failed() ? 0 : 1;
@@ -276,13 +288,13 @@ int otnum(const BigNumBlock* x, std::FILE* stream) {
     return write_number(x, sink);
 }
 
-bool refuse_text_context() {
-    return refuse_text_context(require_context()->digit_base);
-}
+namespace {
 
-bool refuse_text_context(std::uint32_t digit_base) {
+// refuse_text_context's tests, for a text whose digits have characters in the bases up to
+// `highest_base`.
+bool refuse_text_base(std::uint32_t digit_base, std::uint32_t highest_base) {
     const NumberContext* ctx = require_context();
-    if (digit_base == 0 || digit_base > 256) {
+    if (digit_base == 0 || digit_base > highest_base) {
         report_error(error_base_too_big);
         return true;
     }
@@ -296,6 +308,16 @@ bool refuse_text_context(std::uint32_t digit_base) {
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool refuse_text_context() {
+    return refuse_text_base(require_context()->digit_base, highest_written_base);
+}
+
+bool refuse_text_context(std::uint32_t digit_base) {
+    return refuse_text_base(digit_base, 256);
 }
 
 }  // namespace bignum
