@@ -250,6 +250,14 @@ constexpr std::uint64_t log2_below(std::uint64_t radix) {
 
 }  // namespace
 
+std::uint64_t radix_log2_below(std::uint64_t radix) {
+    return log2_below(radix);
+}
+
+std::uint64_t square_shifted_62(std::uint64_t m) {
+    return square_over_2_62(m);
+}
+
 // |value| < 2^bits <= radix^w for every w >= bits / log2(radix), so floor(bits / log2(radix))
 // + 1 words hold it; a log2 taken from below only raises the quotient. Kept for the last radix
 // asked about; the decimal words' radix, the calculator's, is there from the start.

@@ -41,6 +41,12 @@ int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int l
 // 2^22 bits (more than any result of the kit's numbers has). 0 for 0 bits.
 int words_for_bits(std::size_t bits, std::uint64_t radix);
 
+// words_for_bits' log2, for tests of its exactness: floor(log2(radix) * 2^41) for 2 <= radix
+// < 2^32, never above the true value; and the squaring beneath it, (m * m) >> 62 for
+// m < 2^63 whose shifted square is below 2^64.
+std::uint64_t radix_log2_below(std::uint64_t radix);
+std::uint64_t square_shifted_62(std::uint64_t m);
+
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(const std::uint32_t* a, int la);
 

@@ -155,4 +155,53 @@ TEST(GmpBridge, WordBoundsNeverFallShortOfTheNeed) {
     }
 }
 
+// The word-count bound rests on a log2 taken from below, which its comment states exact:
+// floor(log2(radix) * 2^41). Against values worked out apart from the kit (python3's decimal
+// logarithms to 80 digits) for radices of every kind: small, powers of two, the calculator's
+// 10^9, the other word bases' largest powers and the ends of the range. The squaring beneath
+// it, against (m * m) >> 62 worked out the same way, at a mantissa of 1, where a square just
+// passes 2, at the largest m, and where the low halves' sum carries into the high word.
+TEST(GmpBridge, Log2BelowIsExact) {
+    const struct {
+        std::uint64_t radix;
+        std::uint64_t log2;  // floor(log2(radix) * 2^41)
+    } logs[] = {
+        {2, std::uint64_t{1} << 41},
+        {3, 3485369398263u},
+        {7, 6173438760193u},
+        {10, 7304997133928u},
+        {36, 11368785307631u},
+        {62, 13093416154662u},
+        {46341, 34084863883263u},
+        {1000000000, 65744974205359u},
+        {1162261467, 66222018567009u},   // 3^19
+        {1977326743, 67907826362123u},   // 7^11
+        {2146689000, 68168546755693u},   // 1290^3
+        {2147395600, 68169590844398u},   // 46340^2
+        {2147483648u, 68169720922112u},  // 2^31
+        {2147483649u, 68169720923589u},
+        {4294967295u, 70368744176925u},
+    };
+    for (const auto& c : logs) {
+        EXPECT_EQ(kernel::radix_log2_below(c.radix), c.log2) << "radix " << c.radix;
+    }
+    const struct {
+        std::uint64_t m;
+        std::uint64_t square;  // (m * m) >> 62
+    } squares[] = {
+        {0x4000000000000000u, 0x4000000000000000u},  // 1 * 1
+        {0x4000000000000001u, 0x4000000000000002u},
+        {0x6000000000000000u, 0x9000000000000000u},  // 1.5^2, no low half
+        {0x4000000180000000u, 0x4000000300000009u},
+        {0x5A827999FCEF3242u, 0x7FFFFFFFFFFFFFFFu},  // just below sqrt(2)
+        {0x5A827999FCEF3243u, 0x8000000000000002u},  // just above
+        {0x6A09E667F3BCC908u, 0xAFB0CCC06219B7B8u},
+        {0x5555555555555555u, 0x71C71C71C71C71C6u},
+        {0x7FFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFCu},
+    };
+    for (const auto& c : squares) {
+        EXPECT_EQ(kernel::square_shifted_62(c.m), c.square) << std::hex << "m " << c.m;
+    }
+}
+
 }  // namespace

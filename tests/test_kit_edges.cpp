@@ -3,6 +3,7 @@
 // streams that fail, a line refused midway, and routines called before any context exists.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -179,6 +180,153 @@ TEST_F(KitEdgeTest, RefusedFractionsLeaveTheNumberAsItWas) {
     EXPECT_EQ(ctx->error_code, error_fraction_operand);
     EXPECT_EQ(state_of(w), w_before);
     EXPECT_EQ(ctx->trace_depth, 0);
+}
+
+// What `call` leaves in x: outcome(), and after a refusal whether x is as it was, header and
+// every word of its room.
+std::string outcome_of(const NumberContext* ctx, BigNum x, const std::function<void()>& call) {
+    const auto before = state_of(x);
+    call();
+    std::string text = outcome(ctx, x);
+    if (ctx->error_code != 0) text += state_of(x) == before ? ", as it was" : ", changed";
+    return text;
+}
+
+// A stream whose every write fails, as a device that refuses it: the error indicator is set
+// while the count fwrite reports may be whole.
+std::FILE* failing_stream() {
+    cookie_io_functions_t io{};
+    io.write = [](void*, const char*, std::size_t) -> ssize_t { return -1; };
+    std::FILE* stream = fopencookie(nullptr, "w", io);
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+// Routines a caller reaches past the calculator's paths: the state each leaves (the
+// caller's modulus, a packed fraction, the text of a digit base, a refused text, a failed
+// write, the rounds of a huge setting) and the values at their edges.
+TEST_F(KitEdgeTest, CallerPathsKeepTheirContracts) {
+    struct Case {
+        const char* name;
+        std::function<std::string(NumberContext*)> run;  // in a fresh 400-digit context
+        const char* expected;
+    };
+    const Case cases[] = {
+        // isprime's rounds use a modulus of their own: the caller's stays in use.
+        {"nres_modmult(3, 4) mod 7 after isprime(1000003)",
+         [](NumberContext* c) {
+             prepare_monty(parse("7"));
+             const int verdict = isprime(parse("1000003"));
+             BigNum w = mirvar(0);
+             nres_modmult(parse("3"), parse("4"), w);
+             return std::to_string(verdict) + ", " + outcome(c, w);
+         },
+         "1, error 0: 5"},
+        // 0 to a power modulo m: 0, and 1 for the power 0.
+        {"powltr(0, 5 | 0, 7)",
+         [](NumberContext* c) {
+             BigNum w = mirvar(9);
+             powltr(0, parse("5"), parse("7"), w);
+             const std::string power = outcome(c, w);
+             powltr(0, parse("0"), parse("7"), w);
+             return power + ", " + outcome(c, w);
+         },
+         "error 0: 0, error 0: 1"},
+        // fpack packs two integers: a fraction part is refused (12), result as it was.
+        {"fpack(2/3, 1)",
+         [](NumberContext* c) {
+             BigNum r = parse("-41");
+             return outcome_of(c, r, [&] { fpack(parse("2/3"), parse("1"), r); });
+         },
+         "error 12, as it was"},
+        {"fpack(6, 2/3) into the denominator",
+         [](NumberContext* c) {
+             BigNum d = parse("2/3");
+             return outcome_of(c, d, [&] { fpack(parse("6"), d, d); });
+         },
+         "error 12, as it was"},
+        {"fpack(-1/3, 1) into the numerator",
+         [](NumberContext* c) {
+             BigNum n = parse("-1/3");
+             return outcome_of(c, n, [&] { fpack(n, parse("1"), n); });
+         },
+         "error 12, as it was"},
+        // Digits are written while every digit of the base has a character: base 62 reads
+        // back what it writes, its top digit "z" included; base 63 is refused (1).
+        {"otstr and cinstr in base 62",
+         [](NumberContext*) {
+             NumberContext* c = mirsys(50, 62);
+             c->errors_as_codes = true;
+             c->io_base = 62;
+             BigNum x = parse("-zZa0");
+             char text[1025] = "";
+             const int count = otstr(x, text);
+             BigNum back = parse(text);
+             return std::to_string(count) + " " + text + outcome(c, back);
+         },
+         "5 -zZa0\nerror 0: -zZa0"},
+        {"otstr and otnum in base 63",
+         [](NumberContext*) {
+             NumberContext* c = mirsys(50, 63);
+             c->errors_as_codes = true;
+             BigNum x = mirvar(62);
+             char text[1025] = "untouched";
+             const int text_count = otstr(x, text);
+             std::string result = std::to_string(text_count) + " " + text + ", error " +
+                                  std::to_string(c->error_code);
+             c->error_code = 0;
+             const int stream_count = otnum(x, stdout);
+             return result + ", " + std::to_string(stream_count) + ", error " +
+                    std::to_string(c->error_code);
+         },
+         "0 untouched, error 1, 0, error 1"},
+        // Zero's one digit needs io_buffer_size 6; at 5 it is refused (17), and the caller's
+        // text is left as it was.
+        {"otstr(0) with io_buffer_size 5, then 6",
+         [](NumberContext* c) {
+             char text[1025] = "untouched";
+             c->io_buffer_size = 5;
+             const int refused = otstr(mirvar(0), text);
+             std::string result =
+                 std::to_string(refused) + " " + text + ", error " + std::to_string(c->error_code);
+             c->error_code = 0;
+             c->io_buffer_size = 6;
+             const int count = otstr(mirvar(0), text);
+             return result + ", " + std::to_string(count) + " " + text;
+         },
+         "0 untouched, error 17, 1 0\n"},
+        // A write that fails through an unbuffered cookie stream: 0, no error number.
+        {"otnum(-12) to a stream whose writes fail",
+         [](NumberContext* c) {
+             std::FILE* stream = failing_stream();
+             if (stream == nullptr) return std::string("no stream");
+             const int count = otnum(parse("-12"), stream);
+             const bool indicator = std::ferror(stream) != 0;
+             std::fclose(stream);
+             return std::to_string(count) + (indicator ? ", ferror" : ", no ferror") + ", error " +
+                    std::to_string(c->error_code);
+         },
+         "0, ferror, error 0"},
+        // The rounds for huge settings: 10 * rounds is worked out without overflow, and the
+        // count stays within the 167 bases the table has.
+        {"primality_round_count(221 | 5000, rounds up to INT_MAX)",
+         [](NumberContext*) {
+             std::string counts;
+             for (const int bits : {221, 5000}) {
+                 for (const int rounds : {6, 214748365, INT_MAX}) {
+                     counts += std::to_string(primality_round_count(bits, rounds)) + " ";
+                 }
+             }
+             return counts;
+         },
+         "7 167 167 2 167 167 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_context(400);
+        EXPECT_EQ(c.run(ctx), c.expected);
+        EXPECT_EQ(current_context()->trace_depth, 0);
+    }
 }
 
 // otnum and otstr on a stream whose writes fail: 0, the stream's error indicator set, and no
