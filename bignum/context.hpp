@@ -37,45 +37,64 @@ constexpr bool is_double_length_scratch(int i) {
     return scratch_first_slot[i + 1] - scratch_first_slot[i] == 2;
 }
 
-// The role of each scratch number in use (the others are part of the layout only). Every use
-// claims its number with a ScratchClaim (scratch.hpp), which hands it over at zero (prepared
-// on its first claim) and leaves it at zero on release, so every prepared scratch number is
-// zero between calls. Each role has a number of its own (checked below), and every build
-// refuses a second claim of a claimed number.
-inline constexpr int scratch_denominator = 0;     // instr: a fraction's denominator
-inline constexpr int scratch_quotient = 1;        // trial_division: x div p
-inline constexpr int scratch_first_operand = 2;   // Operand: a routine's first operand rebuilt
-inline constexpr int scratch_second_operand = 3;  // Operand: its second operand rebuilt
-inline constexpr int scratch_converted = 4;  // cbase: the words rebuilt in the new word base
-inline constexpr int scratch_parsed = 5;     // instr, cinstr: the text parsed
-inline constexpr int scratch_product = 6;    // premult: a product that may not fit
-inline constexpr int scratch_remainder = 7;  // divide: a remainder that is dropped
-inline constexpr int scratch_one = 8;        // isprime: 1
-inline constexpr int scratch_x_minus_1 = 9;  // isprime: x - 1
-inline constexpr int scratch_odd_part = 10;  // isprime: d, odd, with x - 1 = 2^s * d
-inline constexpr int scratch_witness = 11;   // isprime: the round's power of its base
+// The role of each scratch number: its index, under a name. Every use claims its number with
+// a ScratchClaim (scratch.hpp), which hands it over at zero (prepared on its first claim) and
+// leaves it at zero on release, so every prepared scratch number is zero between calls. Each
+// role has a number of its own (checked below), and every build refuses a second claim of a
+// claimed number. A role is one of the names below: no plain int converts to one.
+enum class ScratchRole : int {};
 
-inline constexpr int scratch_roles[] = {
+constexpr int index_of(ScratchRole role) {
+    return static_cast<int>(role);
+}
+
+inline constexpr ScratchRole scratch_denominator{0};     // instr: a fraction's denominator
+inline constexpr ScratchRole scratch_quotient{1};        // trial_division: x div p
+inline constexpr ScratchRole scratch_first_operand{2};   // Operand: a first operand rebuilt
+inline constexpr ScratchRole scratch_second_operand{3};  // Operand: its second operand rebuilt
+inline constexpr ScratchRole scratch_converted{4};  // cbase: the words rebuilt in the new word base
+inline constexpr ScratchRole scratch_parsed{5};     // instr, cinstr: the text parsed
+inline constexpr ScratchRole scratch_product{6};    // premult: a product that may not fit
+inline constexpr ScratchRole scratch_remainder{7};  // divide: a remainder that is dropped
+inline constexpr ScratchRole scratch_one{8};        // isprime: 1
+inline constexpr ScratchRole scratch_x_minus_1{9};  // isprime: x - 1
+inline constexpr ScratchRole scratch_odd_part{10};  // isprime: d, odd, with x - 1 = 2^s * d
+inline constexpr ScratchRole scratch_witness{11};   // isprime: the round's power of its base
+// No routine claims the last seven: they are part of the layout of 19 numbers in 23 slots
+// only, reached by index alone where the layout is walked (the tests of the context).
+inline constexpr ScratchRole scratch_spare_12{12};
+inline constexpr ScratchRole scratch_spare_13{13};
+inline constexpr ScratchRole scratch_spare_14{14};
+inline constexpr ScratchRole scratch_spare_15{15};
+inline constexpr ScratchRole scratch_spare_16{16};
+inline constexpr ScratchRole scratch_spare_17{17};
+inline constexpr ScratchRole scratch_spare_18{18};
+
+inline constexpr ScratchRole scratch_roles[] = {
     scratch_denominator, scratch_quotient,  scratch_first_operand, scratch_second_operand,
     scratch_converted,   scratch_parsed,    scratch_product,       scratch_remainder,
-    scratch_one,         scratch_x_minus_1, scratch_odd_part,      scratch_witness};
+    scratch_one,         scratch_x_minus_1, scratch_odd_part,      scratch_witness,
+    scratch_spare_12,    scratch_spare_13,  scratch_spare_14,      scratch_spare_15,
+    scratch_spare_16,    scratch_spare_17,  scratch_spare_18};
 
-// Whether no two roles share a number.
+// Whether every scratch number has a role, and no two roles share a number.
 constexpr bool scratch_roles_are_distinct() {
     std::uint32_t seen = 0;
-    for (const int role : scratch_roles) {
-        if ((seen & (std::uint32_t{1} << role)) != 0) return false;
-        seen |= std::uint32_t{1} << role;
+    for (const ScratchRole role : scratch_roles) {
+        const std::uint32_t bit = std::uint32_t{1} << index_of(role);
+        if (index_of(role) >= scratch_count || (seen & bit) != 0) return false;
+        seen |= bit;
     }
-    return true;
+    return seen == (std::uint32_t{1} << scratch_count) - 1;
 }
 
 static_assert(scratch_count <= 32);  // a claim, or a preparation, is one bit of a 32-bit word
-static_assert(scratch_roles_are_distinct(), "two roles share a scratch number");
-static_assert(is_double_length_scratch(scratch_denominator) &&
-              is_double_length_scratch(scratch_parsed) &&
-              is_double_length_scratch(scratch_product) &&
-              is_double_length_scratch(scratch_remainder));
+static_assert(scratch_roles_are_distinct(),
+              "a scratch number without a role, or two roles share one");
+static_assert(is_double_length_scratch(index_of(scratch_denominator)) &&
+              is_double_length_scratch(index_of(scratch_parsed)) &&
+              is_double_length_scratch(index_of(scratch_product)) &&
+              is_double_length_scratch(index_of(scratch_remainder)));
 
 struct NumberContext {
     std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32
@@ -172,6 +191,11 @@ inline BigNum scratch_number(NumberContext* ctx, int i) {
         prepare_scratch_number(ctx, i);
     }
     return ctx->scratch[i];
+}
+
+// The scratch number of `role` in ctx, as scratch_number above.
+inline BigNum scratch_number(NumberContext* ctx, ScratchRole role) {
+    return scratch_number(ctx, index_of(role));
 }
 
 // kit_alloc(count, size): a zero-filled block of count * size bytes, or none. With error_code

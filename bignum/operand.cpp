@@ -7,7 +7,7 @@
 
 namespace bignum {
 
-void Operand::rebuild(NumberContext* ctx, int role) {
+void Operand::rebuild(NumberContext* ctx, ScratchRole role) {
     const BigNumBlock* x = number_;
     if (is_zero(x)) return;  // zero in every word base
     const std::uint64_t from_radix = radix_of_code(x->base_code);

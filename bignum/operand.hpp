@@ -25,7 +25,7 @@ class Operand {
   public:
     // The operand x of the routine in progress, rebuilt (when it must be) in the scratch
     // number of `role`: scratch_first_operand or scratch_second_operand.
-    Operand(NumberContext* ctx, const BigNumBlock* x, int role) : number_(x) {
+    Operand(NumberContext* ctx, const BigNumBlock* x, ScratchRole role) : number_(x) {
         if (x->base_code != current_base_code()) [[unlikely]] {
             rebuild(ctx, role);
         }
@@ -40,7 +40,7 @@ class Operand {
     explicit operator bool() const { return number_ != nullptr; }
 
   private:
-    void rebuild(NumberContext* ctx, int role);
+    void rebuild(NumberContext* ctx, ScratchRole role);
 
     const BigNumBlock* number_;
     std::optional<ScratchClaim> rebuilt_;

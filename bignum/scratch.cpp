@@ -15,11 +15,12 @@ void refuse_second_scratch_claim() {
 
 // Asserts that the header of scratch number `role` (prepared) and every word of its room, up
 // to the end of its slots, are zero.
-void check_scratch_is_zero(const NumberContext* ctx, int role) {
-    assert((ctx->scratch_prepared & (std::uint32_t{1} << role)) != 0 &&
+void check_scratch_is_zero(const NumberContext* ctx, ScratchRole role) {
+    const int i = index_of(role);
+    assert((ctx->scratch_prepared & (std::uint32_t{1} << i)) != 0 &&
            "scratch number claimed unprepared");
-    const BigNumBlock* number = ctx->scratch[role];
-    const int slots = scratch_first_slot[role + 1] - scratch_first_slot[role];
+    const BigNumBlock* number = ctx->scratch[i];
+    const int slots = scratch_first_slot[i + 1] - scratch_first_slot[i];
     const std::size_t room =
         (static_cast<std::size_t>(slots) * static_cast<std::size_t>(ctx->bytes_per_number) -
          sizeof(BigNumBlock)) /

@@ -29,14 +29,14 @@ namespace bignum {
 
 #ifndef NDEBUG
 // The check of builds with assertions (scratch.cpp): the claimed number is zero throughout.
-void check_scratch_is_zero(const NumberContext* ctx, int role);
+void check_scratch_is_zero(const NumberContext* ctx, ScratchRole role);
 #endif
 
 class ScratchClaim {
   public:
-    // Claims the scratch number of `role` (a scratch_... constant) in `ctx`.
-    ScratchClaim(NumberContext* ctx, int role)
-        : number_(scratch_number(ctx, role)), ctx_(ctx), bit_(std::uint32_t{1} << role) {
+    // Claims the scratch number of `role` in `ctx`.
+    ScratchClaim(NumberContext* ctx, ScratchRole role)
+        : number_(scratch_number(ctx, role)), ctx_(ctx), bit_(std::uint32_t{1} << index_of(role)) {
         if ((ctx->scratch_claims & bit_) != 0) [[unlikely]] {
             refuse_second_scratch_claim();
         }

@@ -159,7 +159,7 @@ TEST(ScratchClaims, AReadLineTakesOnlyTheNumbersItNeeds) {
         const char* value;   // as otnum writes it in the context's digit base
         std::uint32_t used;  // the scratch numbers prepared by the read
     };
-    const auto bit = [](int role) { return std::uint32_t{1} << role; };
+    const auto bit = [](ScratchRole role) { return std::uint32_t{1} << index_of(role); };
     const Case cases[] = {
         {"a decimal integer", 10, "-123456789012345678901", "-123456789012345678901",
          bit(scratch_parsed)},
@@ -190,11 +190,11 @@ TEST(ScratchClaims, AReadLineTakesOnlyTheNumbersItNeeds) {
 TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
     struct Case {
         const char* name;
-        int held;  // the role claimed around the call
+        ScratchRole held;  // the role claimed around the call
         std::function<std::function<void()>()> prepare;
     };
     // A second claim made directly, for `role`.
-    const auto claim_of = [](int role) {
+    const auto claim_of = [](ScratchRole role) {
         return [role] { return [role] { const ScratchClaim second(current_context(), role); }; };
     };
     const Case cases[] = {
@@ -229,7 +229,7 @@ TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
 TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
     struct Case {
         const char* name;
-        int role;
+        ScratchRole role;
         int word;  // the word left non-zero; -1 for the header
         int use;   // index in `uses`
     };
