@@ -6,6 +6,7 @@
 
 #include "cbase.hpp"
 #include "context.hpp"
+#include "decimal_digits.hpp"
 #include "operand.hpp"
 #include "scratch.hpp"
 #include "text.hpp"
@@ -281,51 +282,6 @@ DigitSpan digit_span(const char* line) {
     if (line[span.start] == '+') ++span.start;
     // start <= end: the character at `end` is a newline, NUL or the dropped "/".
     return span;
-}
-
-// Whether the 8 characters at `text` are all decimal digits; if so *value receives their
-// value, the first being the most significant. Little-endian machines test and convert all 8
-// at once in a 64-bit word: a byte is a digit when its high half is 3 and stays 3 after
-// adding 6 (which carries out of no byte once every high half is 3); the conversion pairs
-// the digits into values below 100, the pairs into values below 10^4 and those into the
-// value, each step one multiplication for all lanes (no lane's product reaches the next:
-// 10 * 9 + 9 < 2^8, 100 * 99 + 99 < 2^16, and the last products sum below 2^64 with the
-// value in the upper half). Other machines take the digits one by one.
-bool eight_decimal_digits(const char* text, std::uint32_t* value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t v;
-        std::memcpy(&v, text, 8);
-        constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0u;
-        constexpr std::uint64_t threes = 0x3030303030303030u;
-        if ((v & high_halves) != threes || ((v + 0x0606060606060606u) & high_halves) != threes) {
-            return false;
-        }
-        v -= threes;
-        v = v * 10 + (v >> 8);  // the even bytes: 10 * the digit + the next one
-        v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
-             ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >> 32;
-        *value = static_cast<std::uint32_t>(v);
-        return true;
-    } else {
-        std::uint32_t sum = 0;
-        for (int i = 0; i < 8; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c < '0' || c > '9') return false;
-            sum = sum * 10 + (c - '0');
-        }
-        *value = sum;
-        return true;
-    }
-}
-
-// Whether the 9 characters at `text` are all decimal digits; if so *value receives their
-// value, below 10^9.
-bool nine_decimal_digits(const char* text, std::uint32_t* value) {
-    const auto first = static_cast<unsigned char>(text[0]);
-    std::uint32_t rest = 0;
-    if (first < '0' || first > '9' || !eight_decimal_digits(text + 1, &rest)) return false;
-    *value = (first - '0') * 100000000u + rest;
-    return true;
 }
 
 // With the trace printed, the line putdig writes for each digit the reader places.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "context.hpp"
+#include "decimal_digits.hpp"
 #include "operand.hpp"
 #include "text.hpp"
 #include "trace.hpp"
@@ -130,40 +131,6 @@ int digit_count_in_words(const std::uint32_t* words, int length) {
     int p = length * require_context()->digits_per_word;
     while (p > 0 && digit_in_words(words, length, p) == 0) --p;
     return p;
-}
-
-// The 8 decimal digits of a value below 10^8, leading zeros included, all at once: the value
-// is split into two halves of 4 digits in the two 32-bit halves of a 64-bit word, each half
-// into two pairs in its 16-bit halves, each pair into two digits in its bytes, every split
-// by one multiplication for all lanes. The quotients are exact: floor(v * 10486 / 2^20) =
-// floor(v / 100) for v < 10^4 and floor(v * 103 / 2^10) = floor(v / 10) for v < 100 (the
-// error terms, v * 0.23e-6 and v * 0.59e-3, stay below 1/100 and 1/10). No lane's product
-// reaches the next lane: v * 10486 < 2^27 below 2^32 and v * 103 < 2^14 below 2^16, and
-// what a shift brings down from a higher lane is masked off. The bytes come out most
-// significant digit first in little-endian memory; other machines take the digits one by
-// one.
-void eight_decimal_digits(std::uint32_t value, char* out) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t v = value / 10000 | std::uint64_t{value % 10000} << 32;
-        const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007F0000007Fu;
-        v = (v - hundreds * 100) << 16 | hundreds;
-        const std::uint64_t tens = (v * 103) >> 10 & 0x000F000F000F000Fu;
-        v = (v - tens * 10) << 8 | tens;
-        v |= 0x3030303030303030u;
-        std::memcpy(out, &v, 8);
-    } else {
-        for (int i = 7; i >= 0; --i) {
-            out[i] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        }
-    }
-}
-
-// The 9 decimal digits of a word below 10^9, leading zeros included.
-void nine_decimal_digits(std::uint32_t word, char* out) {
-    const std::uint32_t first = word / 100000000;
-    out[0] = static_cast<char>('0' + first);
-    eight_decimal_digits(word - first * 100000000, out + 1);
 }
 
 // Number of decimal digits of a word from 1 to 10^9 - 1.
