@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "number_block.hpp"
 #include "storage.hpp"
+#include "word_base.hpp"
 
 namespace bignum {
 

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "number.hpp"
+#include "kit.hpp"
+#include "word_base.hpp"
 
 namespace bignum {
 

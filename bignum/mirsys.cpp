@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "context.hpp"
 #include "storage.hpp"
@@ -80,7 +81,11 @@ void set_digit_base(std::uint32_t base) {
     ctx->word_base = format.word_base;
     ctx->digit_base = format.digit_base;
     ctx->digits_per_word = format.digits_per_word;
-    detail::current_code = word_base_code(ctx->word_base);
+    const std::optional<std::uint16_t> code = word_base_code(ctx->word_base);
+    if (!code) [[unlikely]] {
+        report_error_and_exit(error_illegal_base);  // no room for one more word base
+    }
+    detail::current_code = *code;
 }
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {

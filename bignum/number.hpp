@@ -22,46 +22,10 @@
 #include <cstdint>
 
 #include "kit.hpp"
+#include "number_block.hpp"
+#include "word_base.hpp"
 
 namespace bignum {
-
-struct BigNumBlock {
-    std::uint32_t header;
-    // The word after the header (the padding before the pointer on 64-bit targets, so the
-    // block is no larger for it; on 32-bit ones the block grows by one word, and
-    // bytes_per_number follows sizeof) describes the words:
-    //   - room: the magnitude words the number was made with, at most 65534 (twice the
-    //     largest capacity, for a double-length scratch number);
-    //   - base_code: the code of the word base its words are in (see word_base_code), which
-    //     every routine that writes the number sets to the current one's.
-    std::uint16_t room;
-    std::uint16_t base_code;
-    std::uint32_t* magnitude;
-};
-
-static_assert(sizeof(void*) != 8 || sizeof(BigNumBlock) == 16,
-              "the room and the base code live in the padding after the header on 64-bit targets");
-
-// The code of a word base (0 standing for 2^32), the same for the whole process: the codes
-// are handed out in the order the word bases are first asked for, 2^32 holding code 0. A
-// process has room for 65536 word bases; asking for one more is a fault of the caller that
-// no routine could go on from: error 6 is reported from the routine in progress and the
-// process ends with exit status 0, in either error mode.
-std::uint16_t word_base_code(std::uint32_t word_base);
-
-// The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).
-std::uint64_t radix_of_code(std::uint16_t code);
-
-namespace detail {
-// The code of the current context's word base: set by set_digit_base only, whenever it sets
-// the word base (0, for 2^32, before the first context).
-extern std::uint16_t current_code;
-}
-
-// The code of the current context's word base.
-inline std::uint16_t current_base_code() {
-    return detail::current_code;
-}
 
 // The most words a result written into x may have: its room, and the current capacity.
 inline int room_limit(const BigNumBlock* x, int capacity_words) {
@@ -133,7 +97,6 @@ void set_to_zero(BigNum x);
 // Refuses x's words in use beyond y's room: error 3 from the routine in progress, y left as
 // it was, false returned.
 bool copy(const BigNumBlock* x, BigNum y);
-
 
 // Destination: the one place through which a routine writes the words of a number it
 // delivers a result into. It knows the most words the number may receive: the lesser of its

@@ -1,0 +1,33 @@
+#include "word_base.hpp"
+
+namespace bignum {
+
+namespace detail {
+std::uint16_t current_code = 0;
+}
+
+namespace {
+
+// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
+constexpr int most_base_codes = 0x10000;
+std::uint32_t coded_word_bases[most_base_codes] = {0};
+int base_code_count = 1;
+
+}  // namespace
+
+std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
+    if (coded_word_bases[detail::current_code] == word_base) return detail::current_code;
+    for (int code = 0; code < base_code_count; ++code) {
+        if (coded_word_bases[code] == word_base) return static_cast<std::uint16_t>(code);
+    }
+    if (base_code_count == most_base_codes) [[unlikely]] return std::nullopt;
+    coded_word_bases[base_code_count] = word_base;
+    return static_cast<std::uint16_t>(base_code_count++);
+}
+
+std::uint64_t radix_of_code(std::uint16_t code) {
+    const std::uint32_t word_base = coded_word_bases[code];
+    return word_base == 0 ? (std::uint64_t{1} << 32) : word_base;
+}
+
+}  // namespace bignum

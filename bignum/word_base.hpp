@@ -1,0 +1,30 @@
+// Word bases: the radix each stands for, and the code each has for the whole process, which
+// a number records for the words it holds (number_block.hpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace bignum {
+
+// The code of a word base (0 standing for 2^32), the same for the whole process: the codes
+// are handed out in the order the word bases are first asked for, 2^32 holding code 0. A
+// process has room for 65536 word bases; for one more there is no code (set_digit_base, its
+// one caller, reports error 6 and ends the process, see context.hpp).
+std::optional<std::uint16_t> word_base_code(std::uint32_t word_base);
+
+// The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).
+std::uint64_t radix_of_code(std::uint16_t code);
+
+namespace detail {
+// The code of the current context's word base: set by set_digit_base only, whenever it sets
+// the word base (0, for 2^32, before the first context).
+extern std::uint16_t current_code;
+}
+
+// The code of the current context's word base.
+inline std::uint16_t current_base_code() {
+    return detail::current_code;
+}
+
+}  // namespace bignum
