@@ -49,8 +49,7 @@ void cbase(const BigNumBlock* source, std::uint32_t source_word_base, BigNum des
     }
     TracedCall call(Routine::cbase);
     if (!call) return;
-    const std::uint64_t source_radix =
-        source_word_base == 0 ? (std::uint64_t{1} << 32) : source_word_base;
+    const std::uint64_t source_radix = radix_of_word_base(source_word_base);
     const Destination rebuilt(destination, ctx->capacity_words);
     const int room = rebuilt.limit();
     ScratchClaim converted(current_context(), scratch_converted);

@@ -208,7 +208,7 @@ void kit_free(void* block);
 
 // The radix of one word as a 64-bit value (2^32 when word_base is 0).
 inline std::uint64_t word_radix(const NumberContext* ctx) {
-    return ctx->word_base == 0 ? (std::uint64_t{1} << 32) : ctx->word_base;
+    return radix_of_word_base(ctx->word_base);
 }
 
 }  // namespace bignum

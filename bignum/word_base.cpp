@@ -26,8 +26,7 @@ std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
 }
 
 std::uint64_t radix_of_code(std::uint16_t code) {
-    const std::uint32_t word_base = coded_word_bases[code];
-    return word_base == 0 ? (std::uint64_t{1} << 32) : word_base;
+    return radix_of_word_base(coded_word_bases[code]);
 }
 
 }  // namespace bignum

@@ -7,6 +7,11 @@
 
 namespace bignum {
 
+// The radix of a word base as a 64-bit value: word base 0 stands for 2^32.
+constexpr std::uint64_t radix_of_word_base(std::uint32_t word_base) {
+    return word_base == 0 ? std::uint64_t{1} << 32 : word_base;
+}
+
 // The code of a word base (0 standing for 2^32), the same for the whole process: the codes
 // are handed out in the order the word bases are first asked for, 2^32 holding code 0. A
 // process has room for 65536 word bases; for one more there is no code (set_digit_base, its
