@@ -19,6 +19,7 @@
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
 #include "bignum/word_kernels.hpp"
+#include "tests/words_for_tests.hpp"
 
 namespace {
 
@@ -290,7 +291,9 @@ void convert_decimal_words(benchmark::State& state) {
     std::vector<std::uint32_t> out(words.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
+            bignum::kernel::round_trip_magnitude(
+                bignum::WordsForTests::of(words.data(), count, bignum::kernel::decimal_radix),
+                out.data()));
     }
     state.counters["ns_per_word"] = per_unit(count);
 }

@@ -11,14 +11,15 @@ namespace bignum {
 
 namespace detail {
 std::uint16_t current_code = 0;
-}
+// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
+std::uint32_t coded_word_bases[0x10000] = {0};
+}  // namespace detail
 
 namespace {
 
-// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
 constexpr int most_base_codes = 0x10000;
-std::uint32_t coded_word_bases[most_base_codes] = {0};
 int base_code_count = 1;
+using detail::coded_word_bases;
 
 }  // namespace
 
@@ -32,11 +33,6 @@ std::uint16_t word_base_code(std::uint32_t word_base) {
     }
     coded_word_bases[base_code_count] = word_base;
     return static_cast<std::uint16_t>(base_code_count++);
-}
-
-std::uint64_t radix_of_code(std::uint16_t code) {
-    const std::uint32_t word_base = coded_word_bases[code];
-    return word_base == 0 ? (std::uint64_t{1} << 32) : word_base;
 }
 
 BigNum mirvar(std::int32_t initial) {
@@ -111,7 +107,7 @@ void refuse_header_lengths() {
 void strip_leading_zero_words(BigNum x) {
     int length = numerator_length(x);
     while (length > 0 && x->magnitude[length - 1] == 0) --length;
-    set_integer_length(x, length, is_negative(x));
+    set_header(x, length, 0, is_negative(x) && length != 0, x->base_code);
 }
 
 bool is_normalized(const BigNumBlock* x) {

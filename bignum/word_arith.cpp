@@ -123,17 +123,12 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     TracedCall call(id);
     if (!call) return;
     NumberContext* ctx = current_context();
-    if (is_fraction(x) || is_fraction(y)) {
-        report_error(error_fraction_operand);
-        return;
-    }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return;
-    x = x_value.get();
-    y = y_value.get();
-    const std::uint64_t radix = word_radix(ctx);
+    if (refuse_fractions(x, y)) return;
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
+    x = operands.x().get();
+    y = operands.y().get();
+    const std::uint64_t radix = operands.x().numerator().radix();
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
     int lx = numerator_length(x);
@@ -248,6 +243,11 @@ std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, 
 }  // namespace
 
 int compare(const BigNumBlock* x, const BigNumBlock* y) {
+    NumberContext* ctx = require_context();  // error 18 before x and y are looked at
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return 0;
+    x = operands.x().get();
+    y = operands.y().get();
     const bool x_negative = is_negative(x);
     if (x_negative != is_negative(y)) return x_negative ? -1 : 1;
     const int order =
@@ -272,6 +272,7 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return;
     x = x_value.get();
+    const std::uint64_t radix = x_value.numerator().radix();
     const int lx = numerator_length(x);
     // |x * k| >= |x|: x must fit z's room and the capacity already.
     if (!product.admits(lx)) return;
@@ -279,7 +280,6 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     const std::uint64_t magnitude =
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
-    const std::uint64_t radix = word_radix(ctx);
     // When the most words the product can take always fit, z takes the product directly;
     // otherwise it is built in a double-length scratch number and z is written only when it
     // fits, so that a refusal leaves z as it was.
@@ -323,7 +323,7 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
-    const std::uint64_t radix = word_radix(ctx);
+    const std::uint64_t radix = x_value.numerator().radix();
     const int lx = numerator_length(x);
     const Destination quotient(z, ctx->capacity_words);
     // The quotient has at most lx words. When that many may not fit z (x made under a larger

@@ -1,0 +1,16 @@
+// Words for the tests of the kernels: a magnitude in a radix the test names.
+#pragma once
+
+#include <cstdint>
+
+#include "bignum/words.hpp"
+
+namespace bignum {
+
+struct WordsForTests {
+    static Words of(const std::uint32_t* data, int length, std::uint64_t radix) {
+        return Words(data, length, radix);
+    }
+};
+
+}  // namespace bignum
