@@ -180,23 +180,20 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
-// The most words a * k takes for `length` words a and 0 < k <= 2^31, whatever the words
-// hold: a < 2^33 * radix^(length - 1), as no word is above 2^32 - 1 (one made under another
-// word base may be above the radix), so a * k < 2^64 * radix^(length - 1). That is
-// length - 1 + w words, with w the least such that radix^w >= 2^64: length + 2 for the word
-// base 10^9, where words below the radix would give length + 1 (k < radix) or length + 2.
-// (Every word base is at least 46341 > 2^12.8, so w is 5 at most; the tests below may give a
-// w one too large near 2^21.3, which only sends a product the long way.)
-int most_product_words(int length, std::uint64_t radix) {
-    const int w = radix > 0xFFFFFFFFu     ? 2   // 2^32
-                  : radix >= (1u << 22) ? 3   // radix^3 >= 2^66
-                  : radix >= (1u << 16) ? 4   // radix^4 >= 2^64
-                                        : 5;  // radix^5 > 2^77
-    return length - 1 + w;
+// The most words a * k takes for `length` >= 1 words a, each below the radix (Operand hands
+// no other to a kernel), and 0 < k <= 2^31 < radix^2 (every word base is at least 46341 >
+// 2^15.5): a < (top + 1) * radix^(length - 1) for its top word `top`, so a * k is below
+// (top + 1) * k * radix^(length - 1), with (top + 1) * k <= 2^32 * 2^31 = 2^63. That is
+// length words when (top + 1) * k <= radix, length + 1 when k < radix, and length + 2 at
+// most. The top word keeps the factorial's last steps, whose products near the capacity
+// seldom carry, writing in place.
+int most_product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint64_t radix) {
+    const std::uint64_t top = a[length - 1];
+    return length + ((top + 1) * k <= radix ? 0 : k < radix ? 1 : 2);
 }
 
 // r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
-// product's length. r has room for most_product_words(length, radix) words.
+// product's length. r has room for most_product_words(a, length, k, radix) words.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
                   std::uint64_t radix) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
@@ -284,13 +281,13 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     // otherwise it is built in a double-length scratch number and z is written only when it
     // fits, so that a refusal leaves z as it was.
     int length = 0;
-    if (most_product_words(lx, radix) <= product.limit()) {
+    if (most_product_words(x->magnitude, lx, magnitude, radix) <= product.limit()) {
         length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
     } else {
         ScratchClaim built(ctx, scratch_product);
         const int room = static_cast<int>(built.number()->room);
         // The product's words, or x's count of them when it is refused.
-        std::uint32_t* words = built.words(most_product_words(lx, radix));
+        std::uint32_t* words = built.words(most_product_words(x->magnitude, lx, magnitude, radix));
         length = product_words_within(x->magnitude, lx, magnitude, words, radix, room);
         if (length < 0) {
             product.refuse();
