@@ -272,7 +272,8 @@ const Case cases[] = {
          verdicts = std::to_string(isprime(n.a));
          set_digit_base(10);
          BigNum other = parse("316209212488232159");
-         verdicts += std::to_string(isprime(other)) + std::to_string(isprime(n.a));
+         verdicts += std::to_string(isprime(other));
+         verdicts += std::to_string(isprime(n.a));
          return nullptr;
      },
      "111"},
