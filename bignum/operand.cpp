@@ -8,7 +8,7 @@
 
 namespace bignum {
 
-Operand::~Operand() {
+void Operand::release_own_storage() {
     storage_release(own_storage_);
 }
 

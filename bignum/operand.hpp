@@ -37,7 +37,9 @@ class Operand {
             rebuild(ctx, role);
         }
     }
-    ~Operand();
+    ~Operand() {
+        if (own_storage_ != nullptr) [[unlikely]] release_own_storage();
+    }
     Operand(const Operand&) = delete;
     Operand& operator=(const Operand&) = delete;
 
@@ -58,6 +60,7 @@ class Operand {
 
   private:
     void rebuild(NumberContext* ctx, int role);
+    void release_own_storage();
     // Rebuilds x's words into `into`, of `room` words; false, with some of them written, when
     // they need more.
     bool rebuild_into(const BigNumBlock* x, BigNum into, std::uint32_t* words, int room) const;
