@@ -339,6 +339,7 @@ class DigitPlacer {
           word_limit_(room_limit(target, format.word_limit)),
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
+        target_->base_code = format.code;  // zero, in the words the digits go into
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) {
             weights_[r] = weights_[r - 1] * format.digits.digit_base;
@@ -405,6 +406,7 @@ class DigitPlacer {
         settle();
         copy(target_, denominator);
         set_to_zero(target_);
+        target_->base_code = format_.code;
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
