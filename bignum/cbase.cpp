@@ -26,7 +26,8 @@ void cbase(const BigNumBlock* source, BigNum destination) {
     const int words = words_in_use(rebuilt);
     if (!converted.admits(words)) return;
     std::copy_n(rebuilt->magnitude, words, converted.words());
-    converted.set_parts(numerator_length(rebuilt), denominator_length(rebuilt), is_negative(rebuilt));
+    converted.set_parts(numerator_length(rebuilt), denominator_length(rebuilt),
+                        is_negative(rebuilt));
     assert(is_normalized(destination));
 }
 

@@ -40,7 +40,8 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
         ScratchClaim remainder(ctx, scratch_remainder);
         const int room = static_cast<int>(remainder.number()->room);
         const Words divisor = operands.y().numerator();
-        std::uint32_t* dropped = divisor.length() <= room ? remainder.words(divisor.length()) : nullptr;
+        std::uint32_t* dropped =
+            divisor.length() <= room ? remainder.words(divisor.length()) : nullptr;
         if (!kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.words(),
                                        quotient.limit(), &quotient_length, dropped, room,
                                        &remainder_length)) {

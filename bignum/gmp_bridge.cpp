@@ -372,8 +372,7 @@ int power_mod(std::uint32_t base, Words e, const Modulus* m, std::uint32_t* out,
     return store_within(power.get(), out, room, radix);
 }
 
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out,
-                 int room) {
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out, int room) {
     return apply(
         [m, negative](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);

@@ -62,8 +62,7 @@ int power_mod(std::uint32_t base, Words e, const Modulus* m, std::uint32_t* out,
 
 // out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m, into
 // `room` words. Returns its length, or -1.
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out,
-                 int room);
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out, int room);
 
 // out = a rebuilt in words of `radix`, into `room` words: the one conversion between word
 // bases. Returns its length, or -1, nothing written, when it needs more.

@@ -160,10 +160,7 @@ class Destination {
     // x, receiving at most the lesser of its room and `capacity_words` words, in the word base
     // of `code`.
     Destination(BigNum x, int capacity_words, std::uint16_t code = current_base_code())
-        : x_(x),
-          old_words_(words_in_use(x)),
-          limit_(room_limit(x, capacity_words)),
-          code_(code) {}
+        : x_(x), old_words_(words_in_use(x)), limit_(room_limit(x, capacity_words)), code_(code) {}
 
     // x, receiving at most its room, whatever the capacity (copy's rule).
     explicit Destination(BigNum x)

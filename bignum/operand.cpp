@@ -19,8 +19,8 @@ bool Operand::rebuild_into(const BigNumBlock* x, BigNum into, std::uint32_t* wor
     const int numerator_words = numerator_length(x);
     const int denominator_words = denominator_length(x);
     // A fraction's implied numerator 1 (no words) rebuilds to no words: it stays implied.
-    const int numerator = kernel::convert_magnitude(Words(x->magnitude, numerator_words, from_radix),
-                                                    radix, words, room);
+    const int numerator = kernel::convert_magnitude(
+        Words(x->magnitude, numerator_words, from_radix), radix, words, room);
     if (numerator < 0) return false;
     int denominator = 0;
     if (denominator_words > 0) {

@@ -38,7 +38,8 @@ class Operand {
         }
     }
     ~Operand() {
-        if (own_storage_ != nullptr) [[unlikely]] release_own_storage();
+        if (own_storage_ != nullptr) [[unlikely]]
+            release_own_storage();
     }
     Operand(const Operand&) = delete;
     Operand& operator=(const Operand&) = delete;

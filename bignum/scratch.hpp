@@ -94,7 +94,8 @@ class ResultWords {
         }
     }
     ~ResultWords() {
-        if (own_storage_ != nullptr) [[unlikely]] release_own_storage();
+        if (own_storage_ != nullptr) [[unlikely]]
+            release_own_storage();
     }
     ResultWords(const ResultWords&) = delete;
     ResultWords& operator=(const ResultWords&) = delete;

@@ -112,7 +112,8 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // 0 / d = 0; n / 1 = n and n / -1 = -n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
-        if (!is_zero(result)) set_header(result, numerator_length(result), 0, negative, format.code);
+        if (!is_zero(result))
+            set_header(result, numerator_length(result), 0, negative, format.code);
         assert(is_normalized(result));
         return;
     }
