@@ -38,13 +38,15 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
         // claim is released, or, when it may be longer than that number's room (a y made under
         // a larger context), not written at all. Either way it is never refused.
         ScratchClaim remainder(ctx, scratch_remainder);
-        const int room = static_cast<int>(remainder.number()->room);
         const Words divisor = operands.y().numerator();
-        std::uint32_t* dropped =
-            divisor.length() <= room ? remainder.words(divisor.length()) : nullptr;
-        if (!kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.words(),
-                                       quotient.limit(), &quotient_length, dropped, room,
-                                       &remainder_length)) {
+        const bool divided =
+            divisor.length() <= static_cast<int>(remainder.number()->room)
+                ? kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
+                                            &quotient_length, remainder.output(divisor.length()),
+                                            &remainder_length)
+                : kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
+                                            &quotient_length);
+        if (!divided) {
             quotient.refuse();
             return;
         }
@@ -52,8 +54,8 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     } else {
         const Destination remainder(x, ctx->capacity_words);
         if (!kernel::divide_magnitudes(operands.x().numerator(), operands.y().numerator(),
-                                       quotient.words(), quotient.limit(), &quotient_length,
-                                       remainder.words(), remainder.limit(), &remainder_length)) {
+                                       quotient.output(), &quotient_length, remainder.output(),
+                                       &remainder_length)) {
             quotient.refuse();
             return;
         }

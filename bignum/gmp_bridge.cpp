@@ -296,7 +296,7 @@ int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t
 // out = operation(a, b) for an operation of GMP's shape (result, left, right), into `room`
 // words: -1, out untouched, when it needs more.
 template <typename Operation>
-int apply(Operation operation, Words a, Words b, std::uint32_t* out, int room) {
+int apply(Operation operation, Words a, Words b, Output out) {
     assert(a.radix() == b.radix());
     const std::uint64_t radix = a.radix();
     Integer x;
@@ -304,17 +304,29 @@ int apply(Operation operation, Words a, Words b, std::uint32_t* out, int room) {
     load(x.get(), a);
     load(y.get(), b);
     operation(x.get(), x.get(), y.get());
-    return store_within(x.get(), out, room, radix);
+    return store_within(x.get(), out.words(), out.room(), radix);
 }
 
 }  // namespace
 
-int multiply_magnitudes(Words a, Words b, std::uint32_t* out, int room) {
-    return apply(mpz_mul, a, b, out, room);
+int multiply_magnitudes(Words a, Words b, Output out) {
+    return apply(mpz_mul, a, b, out);
 }
 
-bool divide_magnitudes(Words a, Words b, std::uint32_t* q, int q_room, int* lq, std::uint32_t* r,
-                       int r_room, int* lr) {
+bool divide_magnitudes(Words a, Words b, Output q, int* lq) {
+    assert(a.radix() == b.radix());
+    const std::uint64_t radix = a.radix();
+    Integer x;
+    Integer y;
+    load(x.get(), a);
+    load(y.get(), b);
+    mpz_tdiv_q(x.get(), x.get(), y.get());
+    if (!fits_within(x.get(), q.room(), radix)) return false;
+    *lq = store(x.get(), q.words(), radix);
+    return true;
+}
+
+bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr) {
     assert(a.radix() == b.radix());
     const std::uint64_t radix = a.radix();
     Integer x;
@@ -322,24 +334,17 @@ bool divide_magnitudes(Words a, Words b, std::uint32_t* q, int q_room, int* lq, 
     Integer remainder;
     load(x.get(), a);
     load(y.get(), b);
-    if (r == nullptr) {
-        // The remainder goes nowhere: only the quotient is computed and tested.
-        mpz_tdiv_q(x.get(), x.get(), y.get());
-        if (!fits_within(x.get(), q_room, radix)) return false;
-        *lq = store(x.get(), q, radix);
-        return true;
-    }
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
-    if (!fits_within(x.get(), q_room, radix) || !fits_within(remainder.get(), r_room, radix)) {
+    if (!fits_within(x.get(), q.room(), radix) || !fits_within(remainder.get(), r.room(), radix)) {
         return false;
     }
-    *lr = store(remainder.get(), r, radix);
-    *lq = store(x.get(), q, radix);
+    *lr = store(remainder.get(), r.words(), radix);
+    *lq = store(x.get(), q.words(), radix);
     return true;
 }
 
-int gcd_magnitudes(Words a, Words b, std::uint32_t* out, int room) {
-    return apply(mpz_gcd, a, b, out, room);
+int gcd_magnitudes(Words a, Words b, Output out) {
+    return apply(mpz_gcd, a, b, out);
 }
 
 int bit_length(Words a) {
@@ -362,30 +367,30 @@ void set_modulus(Words m, Modulus* modulus) {
     load(modulus->value, m);
 }
 
-int power_mod(std::uint32_t base, Words e, const Modulus* m, std::uint32_t* out, int room) {
+int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out) {
     const std::uint64_t radix = e.radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store_within(power.get(), out, room, radix);
+    return store_within(power.get(), out.words(), out.room(), radix);
 }
 
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out, int room) {
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out) {
     return apply(
         [m, negative](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
             if (negative) mpz_neg(result, result);
             mpz_mod(result, result, m->value);  // in [0, m) whatever the sign
         },
-        a, b, out, room);
+        a, b, out);
 }
 
-int convert_magnitude(Words a, std::uint64_t radix, std::uint32_t* out, int room) {
+int convert_magnitude(Words a, std::uint64_t radix, Output out) {
     Integer x;
     load(x.get(), a);
-    return store_within(x.get(), out, room, radix);
+    return store_within(x.get(), out.words(), out.room(), radix);
 }
 
 int round_trip_magnitude(Words a, std::uint32_t* out) {

@@ -20,21 +20,24 @@
 
 namespace bignum::kernel {
 
-// Every kernel that writes words writes at most the `room` it is given: a result that needs
-// more is not written, and the kernel says so (-1, or false). Callers check the kit's bounds
-// first, so that this happens only for operands made under another context.
+// Every kernel that writes words writes them through an Output (words.hpp), at most its
+// room: a result that needs more is not written, and the kernel says so (-1, or false).
+// Callers check the kit's bounds first, so that this happens only for operands made under
+// another context.
 
-// out = a * b, into `room` words. Returns the product's length, or -1.
-int multiply_magnitudes(Words a, Words b, std::uint32_t* out, int room);
+// out = a * b. Returns the product's length, or -1.
+int multiply_magnitudes(Words a, Words b, Output out);
 
-// q = a div b and r = a mod b, for b != 0, when q has at most q_room words and r at most
-// r_room (true); otherwise false and nothing written. With no r (nullptr), the remainder is
-// dropped: neither written nor tested, and lr is not set.
-bool divide_magnitudes(Words a, Words b, std::uint32_t* q, int q_room, int* lq, std::uint32_t* r,
-                       int r_room, int* lr);
+// q = a div b and r = a mod b, for b != 0, when each fits its output (true); otherwise
+// false and nothing written.
+bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr);
 
-// out = gcd(a, b), gcd(a, 0) = a, into `room` words. Returns its length, or -1.
-int gcd_magnitudes(Words a, Words b, std::uint32_t* out, int room);
+// q = a div b, for b != 0, the remainder dropped: neither written nor tested. True when q
+// fits; otherwise false and nothing written.
+bool divide_magnitudes(Words a, Words b, Output q, int* lq);
+
+// out = gcd(a, b), gcd(a, 0) = a. Returns its length, or -1.
+int gcd_magnitudes(Words a, Words b, Output out);
 
 // A bound from above on the words of `radix` (2 to 2^32) that a magnitude of `bits` binary
 // digits takes: never below the words it needs, and at most one above them for fewer than
@@ -56,17 +59,16 @@ Modulus* make_modulus();
 // set_modulus(m, modulus): modulus = m, for m > 1. Cost: one conversion of m.
 void set_modulus(Words m, Modulus* modulus);
 
-// out = base ^ e mod m, for the modulus m, into `room` words of e's radix. Returns its length,
-// or -1.
-int power_mod(std::uint32_t base, Words e, const Modulus* m, std::uint32_t* out, int room);
+// out = base ^ e mod m, for the modulus m, in e's radix. Returns its length, or -1.
+int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out);
 
-// out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m, into
-// `room` words. Returns its length, or -1.
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, std::uint32_t* out, int room);
+// out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m.
+// Returns its length, or -1.
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out);
 
-// out = a rebuilt in words of `radix`, into `room` words: the one conversion between word
-// bases. Returns its length, or -1, nothing written, when it needs more.
-int convert_magnitude(Words a, std::uint64_t radix, std::uint32_t* out, int room);
+// out = a rebuilt in words of `radix`: the one conversion between word bases. Returns its
+// length, or -1, nothing written, when it needs more.
+int convert_magnitude(Words a, std::uint64_t radix, Output out);
 
 // Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix.
 // Returns its length.

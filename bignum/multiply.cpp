@@ -27,8 +27,8 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     if (!product.admits(lx + ly)) return;
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
-    const int length = kernel::multiply_magnitudes(
-        operands.x().numerator(), operands.y().numerator(), product.words(), product.limit());
+    const int length = kernel::multiply_magnitudes(operands.x().numerator(),
+                                                   operands.y().numerator(), product.output());
     if (length < 0) {
         product.refuse();
         return;

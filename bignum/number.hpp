@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "kit.hpp"
+#include "words.hpp"
 
 namespace bignum {
 
@@ -171,6 +172,9 @@ class Destination {
 
     int limit() const { return limit_; }
     std::uint32_t* words() const { return x_->magnitude; }
+
+    // The number's words, for a kernel that writes at most limit() of them.
+    Output output() const { return Output(x_->magnitude, limit_); }
 
     // True when a result of `length` words fits; otherwise raises `error` and returns false.
     bool admits(int length, std::int32_t error = error_overflow) const {

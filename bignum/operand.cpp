@@ -20,13 +20,13 @@ bool Operand::rebuild_into(const BigNumBlock* x, BigNum into, std::uint32_t* wor
     const int denominator_words = denominator_length(x);
     // A fraction's implied numerator 1 (no words) rebuilds to no words: it stays implied.
     const int numerator = kernel::convert_magnitude(
-        Words(x->magnitude, numerator_words, from_radix), radix, words, room);
+        Words(x->magnitude, numerator_words, from_radix), radix, Output(words, room));
     if (numerator < 0) return false;
     int denominator = 0;
     if (denominator_words > 0) {
         denominator = kernel::convert_magnitude(
             Words(x->magnitude + numerator_words, denominator_words, from_radix), radix,
-            words + numerator, room - numerator);
+            Output(words + numerator, room - numerator));
         if (denominator < 0) return false;
     }
     set_header(into, numerator, denominator, is_negative(x), code_);

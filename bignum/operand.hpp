@@ -62,8 +62,8 @@ class Operand {
   private:
     void rebuild(NumberContext* ctx, int role);
     void release_own_storage();
-    // Rebuilds x's words into `into`, of `room` words; false, with some of them written, when
-    // they need more.
+    // Rebuilds x's words into `into`, whose words start at `words` and have room for `room`;
+    // false, with some of them written, when they need more.
     bool rebuild_into(const BigNumBlock* x, BigNum into, std::uint32_t* words, int room) const;
 
     const BigNumBlock* number_;

@@ -142,7 +142,7 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
-                                         ctx->converted_modulus, power.words(), power.limit());
+                                         ctx->converted_modulus, power.output());
     if (length < 0) {
         power.refuse();
         return;
@@ -168,7 +168,7 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     // The residue of the signed product, in [0, m).
     const int length = kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
                                             is_negative(x) != is_negative(y), modulus,
-                                            product.words(), product.limit());
+                                            product.output());
     if (length < 0) {
         product.refuse();
         return;

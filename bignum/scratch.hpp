@@ -68,6 +68,11 @@ class ScratchClaim {
         return number_->magnitude;
     }
 
+    // The same, for a kernel that writes at most `most` words.
+    Output output(int most) {
+        return Output(words(most), std::min(most, static_cast<int>(number_->room)));
+    }
+
   private:
     BigNum number_;
     NumberContext* ctx_;

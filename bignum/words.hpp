@@ -12,6 +12,9 @@
 namespace bignum {
 
 class Operand;
+class Destination;
+class ResultWords;
+class ScratchClaim;
 struct WordsForTests;
 
 class Words {
@@ -30,6 +33,29 @@ class Words {
     const std::uint32_t* data_;
     int length_;
     std::uint64_t radix_;
+};
+
+// Output: where a kernel writes a result, at most `room` words from `words`, in the radix of
+// the words it read. Only a Destination (for the number it writes), a ResultWords (for the
+// words a result takes beyond it, scratch.hpp), a ScratchClaim (for a result that goes
+// nowhere) and an Operand (for its rebuilt value) make one, so that no kernel writes where a
+// number's rules are not kept.
+class Output {
+  public:
+    std::uint32_t* words() const { return words_; }
+    int room() const { return room_; }
+
+  private:
+    constexpr Output(std::uint32_t* words, int room) : words_(words), room_(room) {}
+
+    friend class Destination;
+    friend class ResultWords;
+    friend class ScratchClaim;
+    friend class Operand;
+    friend struct WordsForTests;
+
+    std::uint32_t* words_;
+    int room_;
 };
 
 }  // namespace bignum

@@ -70,7 +70,7 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     const Words a = WordsForTests::of(a_words, 2, std::uint64_t{1} << 32);
     const Words b = WordsForTests::of(b_words, 1, std::uint64_t{1} << 32);
     std::uint32_t product[3] = {};
-    ASSERT_EQ(kernel::multiply_magnitudes(a, b, product, 3), 3);
+    ASSERT_EQ(kernel::multiply_magnitudes(a, b, WordsForTests::into(product, 3)), 3);
     // (2^64 - 1)(2^32 - 1) = 2^96 - 2^64 - 2^32 + 1
     EXPECT_EQ(product[0], 1u);
     EXPECT_EQ(product[1], 0xFFFFFFFFu);
@@ -79,7 +79,8 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     std::uint32_t r[1] = {};
     int lq = 0;
     int lr = 0;
-    EXPECT_TRUE(kernel::divide_magnitudes(a, b, q, 2, &lq, r, 1, &lr));
+    EXPECT_TRUE(kernel::divide_magnitudes(a, b, WordsForTests::into(q, 2), &lq,
+                                          WordsForTests::into(r, 1), &lr));
     EXPECT_EQ(lq, 2);  // 2^32 + 1, remainder 0
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);
@@ -94,7 +95,7 @@ TEST(GmpBridge, GmpTakesItsStorageFromTheKit) {
     std::vector<std::uint32_t> product(600);
     const unsigned long before = storage_requests();
     const Words words = WordsForTests::of(a.data(), 300, 1000000000);
-    kernel::multiply_magnitudes(words, words, product.data(), 600);
+    kernel::multiply_magnitudes(words, words, WordsForTests::into(product.data(), 600));
     EXPECT_GT(storage_requests(), before);
 }
 
