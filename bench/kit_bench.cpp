@@ -19,6 +19,7 @@
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
 #include "bignum/word_kernels.hpp"
+#include "tests/words_for_tests.hpp"
 
 namespace {
 
@@ -289,8 +290,9 @@ void convert_decimal_words(benchmark::State& state) {
     words.back() = 123456789u;
     std::vector<std::uint32_t> out(words.size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            bignum::kernel::round_trip_magnitude(words.data(), count, out.data()));
+        benchmark::DoNotOptimize(bignum::kernel::round_trip_magnitude(
+            bignum::WordsForTests::of(words.data(), count, bignum::kernel::decimal_radix),
+            out.data()));
     }
     state.counters["ns_per_word"] = per_unit(count);
 }

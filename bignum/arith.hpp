@@ -14,7 +14,9 @@ namespace bignum {
 // larger context). z may be x. Linear.
 std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z);
 
-// compare(x, y): -1, 0 or 1 as the integer x is below, equal to or above y.
+// compare(x, y): -1, 0 or 1 as the integer x is below, equal to or above y, each read at its
+// value whatever word base it was made in. Untraced: with no context, error 18 from the
+// program, and the process ends.
 int compare(const BigNumBlock* x, const BigNumBlock* y);
 
 }  // namespace bignum

@@ -55,7 +55,7 @@ inline constexpr ScratchRole scratch_first_operand{2};   // Operand: a first ope
 inline constexpr ScratchRole scratch_second_operand{3};  // Operand: its second operand rebuilt
 inline constexpr ScratchRole scratch_converted{4};  // cbase: the words rebuilt in the new word base
 inline constexpr ScratchRole scratch_parsed{5};     // instr, cinstr: the text parsed
-inline constexpr ScratchRole scratch_product{6};    // premult: a product that may not fit
+inline constexpr ScratchRole scratch_product{6};    // ResultWords: a result that may not fit
 inline constexpr ScratchRole scratch_remainder{7};  // divide: a remainder that is dropped
 inline constexpr ScratchRole scratch_one{8};        // isprime: 1
 inline constexpr ScratchRole scratch_x_minus_1{9};  // isprime: x - 1
@@ -171,6 +171,10 @@ DigitFormat digit_format(std::uint32_t base);
 // context (and error 6 for a word base beyond the process's 65536, see word_base_code). (In
 // mirsys.cpp.)
 void set_digit_base(std::uint32_t base);
+
+// The code of `word_base` (word_base_code); beyond the process's 65536 word bases, error 6 from
+// the routine in progress, and the process ends. (In mirsys.cpp.)
+std::uint16_t code_of_word_base(std::uint32_t word_base);
 
 // The text buffer every context starts with: io_buffer_size characters, and a NUL.
 inline constexpr std::int32_t io_buffer_default_size = 1024;

@@ -17,10 +17,7 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
         report_error(error_illegal_parameter);
         return;
     }
-    if (is_fraction(x) || is_fraction(y)) {
-        report_error(error_fraction_operand);
-        return;
-    }
+    if (refuse_fractions(x, y)) return;
     if (is_zero(y)) {
         report_error(error_division_by_zero);
         return;
@@ -29,36 +26,36 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     // must fit the number it goes into, and the capacity: only operands made under a larger
     // context can fail that, and then nothing is written.
     NumberContext* ctx = current_context();
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return;
-    const std::uint32_t* x_words = x_value.get()->magnitude;
-    y = y_value.get();
-    const int lx = numerator_length(x_value.get());
-    const int ly = numerator_length(y);
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
     const bool x_negative = is_negative(x);
     const bool quotient_negative = x_negative != is_negative(y);
     const Destination quotient(z, ctx->capacity_words);
     int quotient_length = 0;
     int remainder_length = 0;
     if (z == x) {
-        // The remainder is dropped: it goes to a double-length scratch number, cleared when
-        // the claim is released. |remainder| < |y|: ly words at most.
+        // The remainder is dropped: into a double-length scratch number, cleared when the
+        // claim is released, or, when it may be longer than that number's room (a y made under
+        // a larger context), not written at all. Either way it is never refused.
         ScratchClaim remainder(ctx, scratch_remainder);
-        if (!kernel::divide_magnitudes(x_words, lx, y->magnitude, ly, quotient.words(),
-                                       quotient.limit(), &quotient_length, remainder.words(ly),
-                                       static_cast<int>(remainder.number()->room),
-                                       &remainder_length)) {
+        const Words divisor = operands.y().numerator();
+        const bool divided =
+            divisor.length() <= static_cast<int>(remainder.number()->room)
+                ? kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
+                                            &quotient_length, remainder.output(divisor.length()),
+                                            &remainder_length)
+                : kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
+                                            &quotient_length);
+        if (!divided) {
             quotient.refuse();
             return;
         }
         quotient.set_integer(quotient_length, quotient_negative);
     } else {
         const Destination remainder(x, ctx->capacity_words);
-        if (!kernel::divide_magnitudes(x_words, lx, y->magnitude, ly, quotient.words(),
-                                       quotient.limit(), &quotient_length, remainder.words(),
-                                       remainder.limit(), &remainder_length)) {
+        if (!kernel::divide_magnitudes(operands.x().numerator(), operands.y().numerator(),
+                                       quotient.output(), &quotient_length, remainder.output(),
+                                       &remainder_length)) {
             quotient.refuse();
             return;
         }

@@ -32,16 +32,12 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         report_error(error_fraction_operand);
         return 0;
     }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return 0;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return 0;
-    x = x_value.get();
-    y = y_value.get();
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return 0;
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.
-    const int length = kernel::gcd_magnitudes(x->magnitude, numerator_length(x), y->magnitude,
-                                              numerator_length(y), gcd.words(), gcd.limit());
+    const int length = kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(),
+                                              gcd.output());
     if (length < 0) {
         gcd.refuse();
         return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <new>
 
 #include "context.hpp"
@@ -70,10 +71,6 @@ class Integer {
     mpz_t value_;
 };
 
-std::uint64_t current_radix() {
-    return word_radix(require_context());
-}
-
 bool is_whole_word_radix(std::uint64_t radix) {
     return radix == (std::uint64_t{1} << 32);
 }
@@ -138,6 +135,11 @@ void load(mpz_ptr out, const std::uint32_t* words, int length, std::uint64_t rad
     load(out, words, half, radix);
     mpz_ui_pow_ui(power.get(), static_cast<unsigned long>(radix), static_cast<unsigned long>(half));
     mpz_addmul(out, high.get(), power.get());
+}
+
+// out = the value of the words a, in their radix.
+void load(mpz_ptr out, Words a) {
+    load(out, a.data(), a.length(), a.radix());
 }
 
 // Limbs up to which store works a limb at a time: as many as basecase_words words take.
@@ -302,51 +304,61 @@ int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t
 // out = operation(a, b) for an operation of GMP's shape (result, left, right), into `room`
 // words: -1, out untouched, when it needs more.
 template <typename Operation>
-int apply(Operation operation, const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-          std::uint32_t* out, int room) {
-    const std::uint64_t radix = current_radix();
+int apply(Operation operation, Words a, Words b, Output out) {
+    assert(a.radix() == b.radix());
+    const std::uint64_t radix = a.radix();
     Integer x;
     Integer y;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
+    load(x.get(), a);
+    load(y.get(), b);
     operation(x.get(), x.get(), y.get());
-    return store_within(x.get(), out, room, radix);
+    return store_within(x.get(), out.words(), out.room(), radix);
 }
 
 }  // namespace
 
-int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out, int room) {
-    return apply(mpz_mul, a, la, b, lb, out, room);
+int multiply_magnitudes(Words a, Words b, Output out) {
+    return apply(mpz_mul, a, b, out);
 }
 
-bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                       std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
-                       int* lr) {
-    const std::uint64_t radix = current_radix();
+bool divide_magnitudes(Words a, Words b, Output q, int* lq) {
+    assert(a.radix() == b.radix());
+    const std::uint64_t radix = a.radix();
     Integer x;
     Integer y;
-    Integer remainder;
-    load(x.get(), a, la, radix);
-    load(y.get(), b, lb, radix);
-    mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
-    if (!fits_within(x.get(), q_room, radix) || !fits_within(remainder.get(), r_room, radix)) {
-        return false;
-    }
-    *lr = store(remainder.get(), r, radix);
-    *lq = store(x.get(), q, radix);
+    load(x.get(), a);
+    load(y.get(), b);
+    mpz_tdiv_q(x.get(), x.get(), y.get());
+    if (!fits_within(x.get(), q.room(), radix)) return false;
+    *lq = store(x.get(), q.words(), radix);
     return true;
 }
 
-int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint32_t* out, int room) {
-    return apply(mpz_gcd, a, la, b, lb, out, room);
+bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr) {
+    assert(a.radix() == b.radix());
+    const std::uint64_t radix = a.radix();
+    Integer x;
+    Integer y;
+    Integer remainder;
+    load(x.get(), a);
+    load(y.get(), b);
+    mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
+    if (!fits_within(x.get(), q.room(), radix) || !fits_within(remainder.get(), r.room(), radix)) {
+        return false;
+    }
+    *lr = store(remainder.get(), r.words(), radix);
+    *lq = store(x.get(), q.words(), radix);
+    return true;
 }
 
-int bit_length(const std::uint32_t* a, int la) {
-    if (la == 0) return 0;
+int gcd_magnitudes(Words a, Words b, Output out) {
+    return apply(mpz_gcd, a, b, out);
+}
+
+int bit_length(Words a) {
+    if (a.length() == 0) return 0;
     Integer x;
-    load(x.get(), a, la, current_radix());
+    load(x.get(), a);
     return static_cast<int>(mpz_sizeinbase(x.get(), 2));
 }
 
@@ -359,44 +371,40 @@ Modulus* make_modulus() {
     return modulus;
 }
 
-void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus) {
-    load(modulus->value, m, lm, current_radix());
+void set_modulus(Words m, Modulus* modulus) {
+    load(modulus->value, m);
 }
 
-int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
-              std::uint32_t* out, int room) {
-    const std::uint64_t radix = current_radix();
+int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out) {
+    const std::uint64_t radix = e.radix();
     Integer exponent;
     Integer power;
-    load(exponent.get(), e, le, radix);
+    load(exponent.get(), e);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store_within(power.get(), out, room, radix);
+    return store_within(power.get(), out.words(), out.room(), radix);
 }
 
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, bool negative,
-                 const Modulus* m, std::uint32_t* out, int room) {
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out) {
     return apply(
         [m, negative](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
             if (negative) mpz_neg(result, result);
             mpz_mod(result, result, m->value);  // in [0, m) whatever the sign
         },
-        a, la, b, lb, out, room);
+        a, b, out);
 }
 
-int convert_magnitude(const std::uint32_t* a, int la, std::uint64_t from_radix, std::uint32_t* out,
-                      int room) {
+int convert_magnitude(Words a, std::uint64_t radix, Output out) {
     Integer x;
-    load(x.get(), a, la, from_radix);
-    return store_within(x.get(), out, room, current_radix());
+    load(x.get(), a);
+    return store_within(x.get(), out.words(), out.room(), radix);
 }
 
-int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out) {
-    const std::uint64_t radix = current_radix();
+int round_trip_magnitude(Words a, std::uint32_t* out) {
     Integer x;
-    load(x.get(), a, la, radix);
-    return store(x.get(), out, radix);
+    load(x.get(), a);
+    return store(x.get(), out, a.radix());
 }
 
 }  // namespace bignum::kernel

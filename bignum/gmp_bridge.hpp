@@ -1,11 +1,11 @@
-// Kernels on magnitudes, computed by GMP. With no context, error 18 (the word radix is the
-// current context's). The only door to GMP: no other file includes
+// Kernels on magnitudes, computed by GMP. The only door to GMP: no other file includes
 // <gmp.h>, and nothing above the kit sees it.
 //
-// A magnitude is `length` words of the current context's word radix (2^32 when word_base is
-// 0), least significant first, without leading zero words. Callers check every rule of the
-// kit (signs, fractions, zero divisors, capacity) before calling; outputs may share storage
-// with inputs, since inputs are read in full before any output is written.
+// A magnitude is read through Words (words.hpp), which says its radix; a kernel of two
+// magnitudes takes them in one radix, and writes its result in that radix too. No kernel
+// reads a context. Callers check every rule of the kit (signs, fractions, zero divisors,
+// capacity) before calling; outputs may share storage with inputs, since inputs are read in
+// full before any output is written.
 //
 // GMP's integers take their memory where the kit's numbers do: the bridge hands GMP the kit's
 // storage routines before its first GMP integer is made. GMP cannot be told that an allocation
@@ -16,25 +16,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "words.hpp"
+
 namespace bignum::kernel {
 
-// Every kernel that writes words writes at most the `room` it is given: a result that needs
-// more is not written, and the kernel says so (-1, or false). Callers check the kit's bounds
-// first, so that this happens only for operands made under another context.
+// Every kernel that writes words writes them through an Output (words.hpp), at most its
+// room: a result that needs more is not written, and the kernel says so (-1, or false).
+// Callers check the kit's bounds first, so that this happens only for operands made under
+// another context.
 
-// out = a * b, into `room` words. Returns the product's length, or -1.
-int multiply_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint32_t* out, int room);
+// out = a * b. Returns the product's length, or -1.
+int multiply_magnitudes(Words a, Words b, Output out);
 
-// q = a div b and r = a mod b, for b != 0, when q has at most q_room words and r at most
-// r_room (true); otherwise false and nothing written.
-bool divide_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                       std::uint32_t* q, int q_room, int* lq, std::uint32_t* r, int r_room,
-                       int* lr);
+// q = a div b and r = a mod b, for b != 0, when each fits its output (true); otherwise
+// false and nothing written.
+bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr);
 
-// out = gcd(a, b), gcd(a, 0) = a, into `room` words. Returns its length, or -1.
-int gcd_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint32_t* out, int room);
+// q = a div b, for b != 0, the remainder dropped: neither written nor tested. True when q
+// fits; otherwise false and nothing written.
+bool divide_magnitudes(Words a, Words b, Output q, int* lq);
+
+// out = gcd(a, b), gcd(a, 0) = a. Returns its length, or -1.
+int gcd_magnitudes(Words a, Words b, Output out);
 
 // A bound from above on the words of `radix` (2 to 2^32) that a magnitude of `bits` binary
 // digits takes: never below the words it needs, and at most one above them for fewer than
@@ -48,7 +51,7 @@ std::uint64_t radix_log2_below(std::uint64_t radix);
 std::uint64_t square_shifted_62(std::uint64_t m);
 
 // Number of binary digits of the magnitude a; 0 for zero.
-int bit_length(const std::uint32_t* a, int la);
+int bit_length(Words a);
 
 // A modulus of the modular kernels below, held in GMP's form. Each context owns one
 // (NumberContext::converted_modulus); only this file sees inside.
@@ -59,24 +62,22 @@ struct Modulus;
 // raised from the routine in progress, when memory runs out.
 Modulus* make_modulus();
 
-// set_modulus(m, lm, modulus): modulus = m, for m > 1. Cost: one conversion of m.
-void set_modulus(const std::uint32_t* m, int lm, Modulus* modulus);
+// set_modulus(m, modulus): modulus = m, for m > 1. Cost: one conversion of m.
+void set_modulus(Words m, Modulus* modulus);
 
-// out = base ^ e mod m, for the modulus m, into `room` words. Returns its length, or -1.
-int power_mod(std::uint32_t base, const std::uint32_t* e, int le, const Modulus* m,
-              std::uint32_t* out, int room);
+// out = base ^ e mod m, for the modulus m, in e's radix. Returns its length, or -1.
+int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out);
 
-// out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m, into
-// `room` words. Returns its length, or -1.
-int multiply_mod(const std::uint32_t* a, int la, const std::uint32_t* b, int lb, bool negative,
-                 const Modulus* m, std::uint32_t* out, int room);
+// out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m.
+// Returns its length, or -1.
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out);
 
-// out = a, `la` words of radix `from_radix`, rebuilt in words of the current radix, into
-// `room` words. Returns its length, or -1, nothing written, when it needs more.
-int convert_magnitude(const std::uint32_t* a, int la, std::uint64_t from_radix, std::uint32_t* out,
-                      int room);
+// out = a rebuilt in words of `radix`: the one conversion between word bases. Returns its
+// length, or -1, nothing written, when it needs more.
+int convert_magnitude(Words a, std::uint64_t radix, Output out);
 
-// Round trip through a GMP integer, for tests of the conversions: out = a. Returns length.
-int round_trip_magnitude(const std::uint32_t* a, int la, std::uint32_t* out);
+// Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix.
+// Returns its length.
+int round_trip_magnitude(Words a, std::uint32_t* out);
 
 }  // namespace bignum::kernel

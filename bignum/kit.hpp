@@ -93,7 +93,12 @@ int otnum(const BigNumBlock* x, std::FILE* stream);
 // Every routine refuses fraction operands (error 12) and results longer than capacity_words
 // (error 3) as its comment says; it refuses in the same way, with the same test, a result
 // longer than the room of the number that would receive it (a number made under a context
-// of smaller capacity than the current one). It never leaves a negative zero, and keeps its
+// of smaller capacity than the current one). An operand is read at its value, whatever the
+// context and word base it was made under: the same value gives the same outcome, and only a
+// result that does not fit is refused (isprime and multiply state their own rules on length).
+// An operand made under another word base is rebuilt in the current one for the call, in
+// storage of its own when it is longer than a scratch number: error 8 when that storage
+// cannot be had. It never leaves a negative zero, and keeps its
 // operands' values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
 // number it was given as it was, bit for bit, storage past the words in use included.
 //
@@ -102,17 +107,18 @@ int otnum(const BigNumBlock* x, std::FILE* stream);
 // the process ends with exit status 0, in either error mode (GMP has no way back from a
 // failed allocation).
 
-// add(x, y, z): z = x + y. Refuses a fraction in x, else in y (12), and a sum of more than
-// capacity_words words, or more than z's room (3). Any of x, y and z may be the same number.
-// Linear.
+// add(x, y, z): z = x + y. Refuses a fraction in x or y (12), and a sum of more than
+// capacity_words words, or more than z's room (3): only the sum, whatever the operands'
+// lengths. Any of x, y and z may be the same number. Linear.
 void add(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // subtract(x, y, z): z = x - y, with the tests and aliasing of add.
 void subtract(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // multiply(x, y, z): z = x * y. When x or y is zero, z = 0 and nothing else is examined.
-// Otherwise refuses a fraction in x, else in y (12), and operands whose word counts add up
-// to more than capacity_words, or more than z's room (3), even when the product would fit. Any of x, y and z may
+// Otherwise refuses a fraction in x, else in y (12), and operands whose word counts (in the
+// current word base) add up to more than capacity_words, or more than z's room (3), even when
+// the product would fit. Any of x, y and z may
 // be the same number. Cost: GMP's multiplication.
 void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
@@ -123,7 +129,9 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 // Refuses, in this order: x and y the same number (7), a fraction in x, else in y (12), a
 // zero y (2), and a quotient or remainder longer than capacity_words or than the room of the
 // number it goes into (3; only operands made under a larger context reach it). z may be y;
-// when z is x, x ends holding the quotient. Cost: GMP's division.
+// when z is x, x ends holding the quotient and the remainder goes nowhere: it is never
+// refused, so divide(x, y, x) is refused (3) only for a quotient that does not fit x.
+// Cost: GMP's division.
 void divide(BigNum x, const BigNumBlock* y, BigNum z);
 
 // egcd(x, y, z): z = gcd(|x|, |y|), never negative; gcd(x, 0) = |x|, so a fraction x with a

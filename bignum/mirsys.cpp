@@ -81,11 +81,15 @@ void set_digit_base(std::uint32_t base) {
     ctx->word_base = format.word_base;
     ctx->digit_base = format.digit_base;
     ctx->digits_per_word = format.digits_per_word;
-    const std::optional<std::uint16_t> code = word_base_code(ctx->word_base);
+    detail::current_code = code_of_word_base(ctx->word_base);
+}
+
+std::uint16_t code_of_word_base(std::uint32_t word_base) {
+    const std::optional<std::uint16_t> code = word_base_code(word_base);
     if (!code) [[unlikely]] {
         report_error_and_exit(error_illegal_base);  // no room for one more word base
     }
-    detail::current_code = *code;
+    return *code;
 }
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {

@@ -18,24 +18,17 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         product.set_integer(0, false);
         return;
     }
-    if (is_fraction(x) || is_fraction(y)) {
-        report_error(error_fraction_operand);
-        return;
-    }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return;
-    x = x_value.get();
-    y = y_value.get();
-    const int lx = numerator_length(x);
-    const int ly = numerator_length(y);
+    if (refuse_fractions(x, y)) return;
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
+    const int lx = operands.x().numerator().length();
+    const int ly = operands.y().numerator().length();
     // The test is on the word counts, against z's room as against the capacity.
     if (!product.admits(lx + ly)) return;
     // x, y != 0: the product has lx + ly - 1 or lx + ly words.
     const bool negative = is_negative(x) != is_negative(y);
-    const int length = kernel::multiply_magnitudes(x->magnitude, lx, y->magnitude, ly,
-                                                   product.words(), product.limit());
+    const int length = kernel::multiply_magnitudes(operands.x().numerator(),
+                                                   operands.y().numerator(), product.output());
     if (length < 0) {
         product.refuse();
         return;

@@ -32,7 +32,7 @@ void refuse_header_lengths() {
 void strip_leading_zero_words(BigNum x) {
     int length = numerator_length(x);
     while (length > 0 && x->magnitude[length - 1] == 0) --length;
-    set_integer_length(x, length, is_negative(x));
+    set_header(x, length, 0, is_negative(x) && length != 0, x->base_code);
 }
 
 bool is_normalized(const BigNumBlock* x) {

@@ -23,6 +23,7 @@
 
 #include "kit.hpp"
 #include "number_block.hpp"
+#include "words.hpp"
 #include "word_base.hpp"
 
 namespace bignum {
@@ -64,15 +65,21 @@ inline bool is_zero(const BigNumBlock* x) {
 // spill into the next field, so it is reported as error 7 from the routine in progress and the
 // process ends with exit status 0, in either error mode.
 //
-// The words are the current context's: x takes its word base's code.
-inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
+// The words are in the word base of `code`, which x takes.
+inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative,
+                       std::uint16_t code) {
     if (static_cast<std::uint32_t>(numerator_words) > 0xFFFFu ||
         static_cast<std::uint32_t>(denominator_words) > 0x7FFFu) [[unlikely]] {
         refuse_header_lengths();
     }
     x->header = static_cast<std::uint32_t>(numerator_words) |
                 (static_cast<std::uint32_t>(denominator_words) << 16) | (negative ? sign_bit : 0u);
-    x->base_code = current_base_code();
+    x->base_code = code;
+}
+
+// The words are the current context's: x takes its word base's code.
+inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
+    set_header(x, numerator_words, denominator_words, negative, current_base_code());
 }
 
 // Integer with `length` words in use: keeps the sign only when the value is not zero.
@@ -105,19 +112,27 @@ bool copy(const BigNumBlock* x, BigNum y);
 // fpack) before a word is written, so that the number is left as it was. Once the routine
 // has written the words (words(), at most limit() of them), it sets the value: the words from
 // the new length up to those the number had in use are cleared, and the header is set, with
-// the current word base.
+// the word base the words were written in (the current one, unless the routine works in
+// another: the reader, in io_base's).
 class Destination {
   public:
-    // x, receiving at most the lesser of its room and `capacity_words` words.
-    Destination(BigNum x, int capacity_words)
-        : x_(x), old_words_(words_in_use(x)), limit_(room_limit(x, capacity_words)) {}
+    // x, receiving at most the lesser of its room and `capacity_words` words, in the word base
+    // of `code`.
+    Destination(BigNum x, int capacity_words, std::uint16_t code = current_base_code())
+        : x_(x), old_words_(words_in_use(x)), limit_(room_limit(x, capacity_words)), code_(code) {}
 
     // x, receiving at most its room, whatever the capacity (copy's rule).
     explicit Destination(BigNum x)
-        : x_(x), old_words_(words_in_use(x)), limit_(static_cast<int>(x->room)) {}
+        : x_(x),
+          old_words_(words_in_use(x)),
+          limit_(static_cast<int>(x->room)),
+          code_(current_base_code()) {}
 
     int limit() const { return limit_; }
     std::uint32_t* words() const { return x_->magnitude; }
+
+    // The number's words, for a kernel that writes at most limit() of them.
+    Output output() const { return Output(x_->magnitude, limit_); }
 
     // True when a result of `length` words fits; otherwise raises `error` and returns false.
     bool admits(int length, std::int32_t error = error_overflow) const {
@@ -135,7 +150,7 @@ class Destination {
     // The numerator's words then the denominator's, `numerator` + `denominator` in all.
     void set_parts(int numerator, int denominator, bool negative) const {
         clear_from(numerator + denominator);
-        set_header(x_, numerator, denominator, negative && numerator + denominator != 0);
+        set_header(x_, numerator, denominator, negative && numerator + denominator != 0, code_);
     }
 
     // The words and header of x, a number in another word base, as copy makes them.
@@ -153,9 +168,11 @@ class Destination {
     BigNum x_;
     int old_words_;
     int limit_;
+    std::uint16_t code_;
 };
 
-// Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero).
+// Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero); the
+// words stay in the base they are in.
 void strip_leading_zero_words(BigNum x);
 
 // The representation rule above, for the word base x's words are in.

@@ -117,20 +117,17 @@ void prepare_monty(const BigNumBlock* m) {
     const Operand m_value(ctx, m, scratch_first_operand);
     if (!m_value) return;
     m = m_value.get();
-    // ctx->modulus is made under this context: an m made under a larger one may not fit it.
-    // Refused before anything is made or changed, so that the modulus in use stays as it was.
-    if (numerator_length(m) > ctx->capacity_words) {
-        report_error(error_overflow);
-        return;
-    }
     if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
     if (ctx->modulus == nullptr) return;
+    // The rounds of one check pass the same modulus: it is converted once. The value is
+    // matched, whatever word base either was written in.
+    if (ctx->converted_modulus != nullptr && compare(m, ctx->modulus) == 0) return;
+    // ctx->modulus is made under this context: an m made under a larger one may not fit it,
+    // and copy refuses it (3) before the modulus in use is changed or its GMP form made.
+    if (!copy(m, ctx->modulus)) return;
     if (ctx->converted_modulus == nullptr) ctx->converted_modulus = kernel::make_modulus();
     if (ctx->converted_modulus == nullptr) return;
-    // The rounds of one check pass the same modulus: it is converted once.
-    if (compare(m, ctx->modulus) == 0) return;
-    if (!copy(m, ctx->modulus)) return;
-    kernel::set_modulus(m->magnitude, numerator_length(m), ctx->converted_modulus);
+    kernel::set_modulus(m_value.numerator(), ctx->converted_modulus);
 }
 
 void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w) {
@@ -145,12 +142,10 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     NumberContext* ctx = current_context();
     const Operand e_value(ctx, e, scratch_second_operand);
     if (!e_value) return;
-    e = e_value.get();
     const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
-    const int length =
-        kernel::power_mod(static_cast<std::uint32_t>(a), e->magnitude, numerator_length(e),
-                          ctx->converted_modulus, power.words(), power.limit());
+    const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
+                                         ctx->converted_modulus, power.output());
     if (length < 0) {
         power.refuse();
         return;
@@ -162,10 +157,7 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
 void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
-    if (is_fraction(x) || is_fraction(y)) {
-        report_error(error_fraction_operand);
-        return;
-    }
+    if (refuse_fractions(x, y)) return;
     NumberContext* ctx = current_context();
     const kernel::Modulus* modulus = ctx->converted_modulus;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
@@ -173,17 +165,13 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
         report_error(error_no_modulus);
         return;
     }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return;
-    x = x_value.get();
-    y = y_value.get();
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
     const Destination product(w, ctx->capacity_words);
     // The residue of the signed product, in [0, m).
-    const int length = kernel::multiply_mod(x->magnitude, numerator_length(x), y->magnitude,
-                                            numerator_length(y), is_negative(x) != is_negative(y),
-                                            modulus, product.words(), product.limit());
+    const int length = kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
+                                            is_negative(x) != is_negative(y), modulus,
+                                            product.output());
     if (length < 0) {
         product.refuse();
         return;
@@ -258,8 +246,9 @@ int strong_probable_prime(const BigNumBlock* x, NumberContext* ctx) {
     // x - 1 = 2^s * d with d odd.
     const int s = split_powers_of_two(x_minus_1, d, y);
     if (error_recorded()) return 0;
-    const int rounds = primality_round_count(kernel::bit_length(x->magnitude, numerator_length(x)),
-                                             ctx->primality_rounds);
+    const Operand x_value(ctx, x, scratch_first_operand);  // in the current base already
+    const int rounds =
+        primality_round_count(kernel::bit_length(x_value.numerator()), ctx->primality_rounds);
     for (int n = 1; n <= rounds; ++n) {
         if (!passes_round(ctx->small_primes[n], d, s, x, x_minus_1, y)) return 0;
     }
@@ -277,9 +266,9 @@ int isprime(const BigNumBlock* x) {
     if (!is_fraction(x) && at_most(x, 1)) return 0;
 
     const TracedCall call(Routine::isprime);
-    // The check works in scratch numbers of capacity_words, on x in the current word base: an
-    // integer made under a larger context, longer than that, is refused. (A fraction goes on to
-    // trial division's error 12.)
+    // The check works in scratch numbers of capacity_words: an integer longer than that (made
+    // under a larger context, in any word base) is refused, whatever the routines it calls
+    // would say of it. (A fraction goes on to trial division's error 12.)
     std::optional<Operand> x_value;
     if (!is_fraction(x)) {
         x_value.emplace(ctx, x, scratch_first_operand);

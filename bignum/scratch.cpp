@@ -3,12 +3,30 @@
 #include <cassert>
 #include <cstddef>
 
+#include "storage.hpp"
 #include "trace.hpp"
 
 namespace bignum {
 
 void refuse_second_scratch_claim() {
     report_error_and_exit(error_illegal_parameter);
+}
+
+void ResultWords::place_beyond(NumberContext* ctx, int most) {
+    if (most <= 2 * ctx->capacity_words) {  // the room of a double-length scratch number
+        words_ = claim_.emplace(ctx, scratch_product).words(most);
+        return;
+    }
+    own_storage_ = storage_allocate(static_cast<std::size_t>(most) * sizeof(std::uint32_t));
+    if (own_storage_ == nullptr) {
+        report_error(error_out_of_space);
+        return;
+    }
+    words_ = static_cast<std::uint32_t*>(own_storage_);
+}
+
+void ResultWords::release_own_storage() {
+    storage_release(own_storage_);
 }
 
 #ifndef NDEBUG

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "context.hpp"
 #include "number.hpp"
@@ -67,11 +68,68 @@ class ScratchClaim {
         return number_->magnitude;
     }
 
+    // The same, for a kernel that writes at most `most` words.
+    Output output(int most) {
+        return Output(words(most), std::min(most, static_cast<int>(number_->room)));
+    }
+
   private:
     BigNum number_;
     NumberContext* ctx_;
     std::uint32_t bit_;
     int raw_words_ = 0;
+};
+
+// ResultWords: where a kernel writes a result bound for a Destination, given a bound from
+// above, `most`, on the result's words. When the bound fits the destination's limit the
+// kernel writes in place, into the destination's own words; otherwise into the double-length
+// scratch number of scratch_product (or, for a bound beyond its room, storage of its own),
+// and commit then writes the words into the destination when they fit and refuses them (3)
+// when they do not. Either way a refused destination is left as it was, and no kernel needs
+// to know a result's length before it writes it. Error 8 when storage of its own cannot be
+// had: false then, and the routine returns at once.
+class ResultWords {
+  public:
+    ResultWords(NumberContext* ctx, const Destination& destination, int most)
+        : destination_(destination) {
+        if (most <= destination.limit()) [[likely]] {
+            words_ = destination.words();
+        } else {
+            place_beyond(ctx, most);
+        }
+    }
+    ~ResultWords() {
+        if (own_storage_ != nullptr) [[unlikely]]
+            release_own_storage();
+    }
+    ResultWords(const ResultWords&) = delete;
+    ResultWords& operator=(const ResultWords&) = delete;
+
+    explicit operator bool() const { return words_ != nullptr; }
+
+    // Room for `most` words.
+    std::uint32_t* words() const { return words_; }
+
+    // The destination becomes the integer of the first `length` words, with the sign
+    // `negative` unless it is 0; false after its refusal (3), the destination as it was.
+    bool commit(int length, bool negative) const {
+        if (words_ != destination_.words()) {
+            if (!destination_.admits(length)) return false;
+            std::copy_n(words_, length, destination_.words());
+        }
+        destination_.set_integer(length, negative);
+        return true;
+    }
+
+  private:
+    // The words beyond the destination: a scratch number's, or storage of its own.
+    void place_beyond(NumberContext* ctx, int most);
+    void release_own_storage();
+
+    const Destination& destination_;
+    std::uint32_t* words_ = nullptr;
+    std::optional<ScratchClaim> claim_;
+    void* own_storage_ = nullptr;
 };
 
 }  // namespace bignum

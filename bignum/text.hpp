@@ -70,7 +70,8 @@ bool refuse_text_context();
 bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
-// and for p < 1). With no context, error 18 and the process ends; so for digit_count.
+// and for p < 1), read at its value whatever word base x was made in. With no context, error
+// 18 and the process ends; so for digit_count.
 int digit_at(const BigNumBlock* x, int p);
 
 // digit_count(x): position of the most significant non-zero digit of x's numerator; 0 for 0.

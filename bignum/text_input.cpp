@@ -24,22 +24,19 @@ constexpr int line_copy_size = io_buffer_default_size;
 // most `word_limit` words before putdig's error 3 (the limit of fpack's parts together too):
 // capacity_words, or twice that while overflow checking is off and for cinstr's parse. Never
 // beyond the number's room, whatever the limit: the limit decides when error 3 is raised, the
-// room how far a write may go.
+// room how far a write may go. The parse's numbers are written in the word base of `code`
+// (that of digits.word_base) and say so from their first word to their last use.
 struct ParseFormat {
     DigitFormat digits;
     int word_limit;
+    std::uint16_t code;
 };
 
 // The format of the context's digit_base and overflow_check, as putdig, fpack and instr use.
 ParseFormat context_format(const NumberContext* ctx) {
     return {{ctx->digit_base, ctx->word_base, ctx->digits_per_word},
-            ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words};
-}
-
-// The representation rule for a number whose words are in `word_base`: is_normalized holds
-// words to the context's word base, which a parse in another io_base does not use.
-[[maybe_unused]] bool is_normalized_in(const BigNumBlock* x, std::uint32_t word_base) {
-    return word_base != current_context()->word_base || is_normalized(x);
+            ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words,
+            current_base_code()};
 }
 
 // putdig (text.hpp), with the digits in `format`: traced as putdig.
@@ -61,11 +58,11 @@ void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
     }
     const int q = (p - 1) / digits.digits_per_word;
     const int r = (p - 1) % digits.digits_per_word;
-    const Destination digit(x, format.word_limit);
+    const Destination digit(x, format.word_limit, format.code);
     if (!digit.admits(q + 1)) return;
     // The digit goes into x's value: words of another word base are rebuilt in x first.
-    if (x->base_code != current_base_code()) [[unlikely]] {
-        const Operand x_value(current_context(), x, scratch_first_operand);
+    if (x->base_code != format.code) [[unlikely]] {
+        const Operand x_value(current_context(), x, scratch_first_operand, format.code);
         if (!x_value || !copy(x_value.get(), x)) return;
     }
     std::uint64_t word = x->magnitude[q];
@@ -80,7 +77,7 @@ void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
     digit.words()[q] = static_cast<std::uint32_t>(word);
     digit.set_integer(std::max(numerator_length(x), q + 1), is_negative(x));
     strip_leading_zero_words(x);
-    assert(is_normalized_in(x, digits.word_base));
+    assert(is_normalized(x));
 }
 
 // fpack (text.hpp), the parts together refused beyond format.word_limit words: traced as
@@ -98,13 +95,10 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
         report_error(error_fraction_overflow);
         return;
     }
-    NumberContext* ctx = current_context();
-    const Operand numerator_value(ctx, numerator, scratch_first_operand);
-    if (!numerator_value) return;
-    const Operand denominator_value(ctx, denominator, scratch_second_operand);
-    if (!denominator_value) return;
-    numerator = numerator_value.get();
-    denominator = denominator_value.get();
+    const OperandPair operands(current_context(), numerator, denominator, format.code);
+    if (!operands) return;
+    numerator = operands.x().get();
+    denominator = operands.y().get();
     const int denominator_words =
         is_unit_magnitude(denominator) ? 0 : numerator_length(denominator);
     const int numerator_words = is_unit_magnitude(numerator) ? 0 : numerator_length(numerator);
@@ -117,15 +111,16 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // it stands for an integer. Refused as parts beyond the capacity are.
     const int result_words =
         is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
-    const Destination packed(result);
+    const Destination packed(result, static_cast<int>(result->room), format.code);  // its room
     if (!packed.admits(result_words, error_fraction_overflow)) return;
     // The value is numerator / denominator: a negative denominator's sign goes on it.
     const bool negative = is_negative(numerator) != is_negative(denominator);
     // 0 / d = 0; n / 1 = n and n / -1 = -n.
     if (is_zero(numerator) || denominator_words == 0) {
         copy(numerator, result);
-        if (!is_zero(result)) set_header(result, numerator_length(result), 0, negative);
-        assert(is_normalized_in(result, format.digits.word_base));
+        if (!is_zero(result))
+            set_header(result, numerator_length(result), 0, negative, format.code);
+        assert(is_normalized(result));
         return;
     }
     // The denominator's words go to their place above the numerator's first, then the
@@ -137,7 +132,7 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
         std::copy_n(numerator->magnitude, numerator_words, packed.words());
     }
     packed.set_parts(numerator_words, denominator_words, negative);
-    assert(is_normalized_in(result, format.digits.word_base));
+    assert(is_normalized(result));
 }
 
 
@@ -306,6 +301,7 @@ class DigitPlacer {
           word_limit_(room_limit(target, format.word_limit)),
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
+        target_->base_code = format.code;  // zero, in the words the digits go into
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) {
             weights_[r] = weights_[r - 1] * format.digits.digit_base;
@@ -361,7 +357,8 @@ class DigitPlacer {
     // Gives the number the length of the words written straight into it. (It is never
     // negative while the digits are placed.)
     void settle() {
-        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false);
+        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false,
+                   format_.code);
         strip_leading_zero_words(target_);
     }
 
@@ -371,6 +368,7 @@ class DigitPlacer {
         settle();
         copy(target_, denominator);
         set_to_zero(target_);
+        target_->base_code = format_.code;
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
@@ -467,21 +465,22 @@ int parse_line(LineSource& source, const ParseFormat& format, BigNum parsed, Big
     if (error_recorded()) return 0;  // fpack's refusal
     if (x != nullptr) {
         if (!copy(parsed, x)) return 0;  // a number longer than x's room: x as it was
-        assert(is_normalized_in(x, format.digits.word_base));
+        assert(is_normalized(x));
     }
     return span.end;
 }
 
 // cinstr's work on a line of `source` (see cinstr), traced as cinstr. The parse is held in
-// one scratch number and reaches x by one copy when io_base's word base is the context's;
-// in another word base cbase rebuilds it in a scratch number of its own, then copies it.
+// one scratch number, in io_base's word base, and reaches x by one copy when that is the
+// context's; from another word base cbase rebuilds it at its value.
 int read_number(LineSource& source, BigNum x) {
     TracedCall call(Routine::cinstr);
     if (!call) return 0;
     NumberContext* ctx = current_context();
     // The text is in io_base, and its parts are parsed up to twice the capacity: the test
     // below refuses them beyond it, with cinstr's error.
-    const ParseFormat format{digit_format(ctx->io_base), 2 * ctx->capacity_words};
+    const DigitFormat digits = digit_format(ctx->io_base);
+    const ParseFormat format{digits, 2 * ctx->capacity_words, code_of_word_base(digits.word_base)};
     const ScratchClaim text(ctx, scratch_parsed);
     BigNum parsed = text.number();
     const int length = parse_line(source, format, parsed, nullptr);
@@ -494,7 +493,7 @@ int read_number(LineSource& source, BigNum x) {
         report_error(error_overflow);
         return 0;
     }
-    cbase(parsed, format.digits.word_base, x);
+    cbase(parsed, x);
     if (error_recorded()) return 0;  // a number longer than x's room: x is left as it was
     assert(is_normalized(x));
     return length;

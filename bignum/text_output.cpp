@@ -203,7 +203,7 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     TracedCall call(Routine::otstr);
     if (!call) return 0;
     if (refuse_text_context()) return 0;
-    // x's value, in the current word base (error 3 when it does not fit the context).
+    // x's value, in the current word base.
     const Operand x_value(current_context(), x, scratch_first_operand);
     if (!x_value) return 0;
     x = x_value.get();
@@ -234,13 +234,19 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
 }  // namespace
 
 int digit_at(const BigNumBlock* x, int p) {
-    require_context();  // error 18 before x is looked at
-    return static_cast<int>(digit_in_words(x->magnitude, numerator_length(x), p));
+    NumberContext* ctx = require_context();  // error 18 before x is looked at
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    const Words words = x_value.numerator();
+    return static_cast<int>(digit_in_words(words.data(), words.length(), p));
 }
 
 int digit_count(const BigNumBlock* x) {
-    require_context();
-    return digit_count_in_words(x->magnitude, numerator_length(x));
+    NumberContext* ctx = require_context();
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    const Words words = x_value.numerator();
+    return digit_count_in_words(words.data(), words.length());
 }
 
 int otstr(const BigNumBlock* x, char* text) {

@@ -39,12 +39,6 @@ std::uint64_t add_with_carry(const std::uint32_t* a, int la, const std::uint32_t
     return carry;
 }
 
-// Carry out of the top word of a + b (la, lb words) in `radix`; nothing is written.
-bool sum_carries(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                 std::uint64_t radix) {
-    return add_with_carry(a, la, b, lb, radix, [](int, std::uint32_t) {}) != 0;
-}
-
 // r = a + b for magnitudes a (la words) and b (lb words) in `radix`; r has room for
 // max(la, lb) + 1 words and may share storage with a or b. Returns the sum's length.
 int add_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
@@ -83,39 +77,6 @@ int subtract_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, 
     return length;
 }
 
-// The length of a - b (as subtract_magnitudes), nothing written.
-int difference_length(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                      std::uint64_t radix) {
-    int length = 0;
-    subtract_with_borrow(a, la, b, lb, radix, [&length](int i, std::uint32_t word) {
-        if (word != 0) length = i + 1;
-    });
-    return length;
-}
-
-// r = a - b as subtract_magnitudes, for a difference of `length` words (difference_length):
-// only those are written, so r needs room for `length` words only.
-void subtract_magnitudes_into(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                              std::uint64_t radix, std::uint32_t* r, int length) {
-    subtract_with_borrow(a, la, b, lb, radix, [r, length](int i, std::uint32_t word) {
-        if (i < length) r[i] = word;
-    });
-}
-
-// |a| - |b| into sum's words, for |a| > |b|; returns its length, or -1 after a refusal. The
-// difference has at most lx words: only operands longer than the limit (made under a larger
-// context) need its exact length first, and then only its words are written.
-int difference_into(const std::uint32_t* a, int lx, const std::uint32_t* b, int ly,
-                    std::uint64_t radix, const Destination& sum) {
-    if (lx > sum.limit()) {
-        const int length = difference_length(a, lx, b, ly, radix);
-        if (!sum.admits(length)) return -1;
-        subtract_magnitudes_into(a, lx, b, ly, radix, sum.words(), length);
-        return length;
-    }
-    return subtract_magnitudes(a, lx, b, ly, radix, sum.words());
-}
-
 // z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
 // of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
 // the same number.
@@ -123,17 +84,12 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     TracedCall call(id);
     if (!call) return;
     NumberContext* ctx = current_context();
-    if (is_fraction(x) || is_fraction(y)) {
-        report_error(error_fraction_operand);
-        return;
-    }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return;
-    const Operand y_value(ctx, y, scratch_second_operand);
-    if (!y_value) return;
-    x = x_value.get();
-    y = y_value.get();
-    const std::uint64_t radix = word_radix(ctx);
+    if (refuse_fractions(x, y)) return;
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
+    x = operands.x().get();
+    y = operands.y().get();
+    const std::uint64_t radix = operands.x().numerator().radix();
     const bool x_negative = is_negative(x);
     const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
     int lx = numerator_length(x);
@@ -141,33 +97,31 @@ void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNu
     const std::uint32_t* a = x->magnitude;
     const std::uint32_t* b = y->magnitude;
     const Destination sum(z, ctx->capacity_words);
-    const int longer = std::max(lx, ly);
-    int length;
-    bool negative;
     if (x_negative == y_negative) {
-        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry, which
-        // only a sum as long as the limit needs to know before it is written.
-        const bool carry_past_limit = longer == sum.limit() && sum_carries(a, lx, b, ly, radix);
-        if (!sum.admits(carry_past_limit ? longer + 1 : longer)) return;
-        length = add_magnitudes(a, lx, b, ly, radix, sum.words());
-        negative = x_negative;
-    } else {
-        // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
-        const int order = compare_magnitudes(a, lx, b, ly);
-        // x + y = 0 when |x| = |y|
-        if (order == 0) {
-            sum.set_integer(0, false);
+        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry.
+        const ResultWords out(ctx, sum, std::max(lx, ly) + 1);
+        if (!out || !out.commit(add_magnitudes(a, lx, b, ly, radix, out.words()), x_negative)) {
             return;
         }
-        if (order < 0) {
-            std::swap(a, b);
-            std::swap(lx, ly);
-        }
-        length = difference_into(a, lx, b, ly, radix, sum);
-        if (length < 0) return;
-        negative = order > 0 ? x_negative : y_negative;
+        assert(is_normalized(z));
+        return;
     }
-    sum.set_integer(length, negative);
+    // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
+    const int order = compare_magnitudes(a, lx, b, ly);
+    // x + y = 0 when |x| = |y|
+    if (order == 0) {
+        sum.set_integer(0, false);
+        return;
+    }
+    if (order < 0) {
+        std::swap(a, b);
+        std::swap(lx, ly);
+    }
+    // The difference has at most the larger operand's words.
+    const ResultWords out(ctx, sum, lx);
+    if (!out) return;
+    const int length = subtract_magnitudes(a, lx, b, ly, radix, out.words());
+    if (!out.commit(length, order > 0 ? x_negative : y_negative)) return;
     assert(is_normalized(z));
 }
 
@@ -185,23 +139,20 @@ std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k
     return carry;
 }
 
-// The most words a * k takes for `length` words a and 0 < k <= 2^31, whatever the words
-// hold: a < 2^33 * radix^(length - 1), as no word is above 2^32 - 1 (one made under another
-// word base may be above the radix), so a * k < 2^64 * radix^(length - 1). That is
-// length - 1 + w words, with w the least such that radix^w >= 2^64: length + 2 for the word
-// base 10^9, where words below the radix would give length + 1 (k < radix) or length + 2.
-// (Every word base is at least 46341 > 2^12.8, so w is 5 at most; the tests below may give a
-// w one too large near 2^21.3, which only sends a product the long way.)
-int most_product_words(int length, std::uint64_t radix) {
-    const int w = radix > 0xFFFFFFFFu     ? 2   // 2^32
-                  : radix >= (1u << 22) ? 3   // radix^3 >= 2^66
-                  : radix >= (1u << 16) ? 4   // radix^4 >= 2^64
-                                        : 5;  // radix^5 > 2^77
-    return length - 1 + w;
+// The most words a * k takes for `length` >= 1 words a, each below the radix (Operand hands
+// no other to a kernel), and 0 < k <= 2^31 < radix^2 (every word base is at least 46341 >
+// 2^15.5): a < (top + 1) * radix^(length - 1) for its top word `top`, so a * k is below
+// (top + 1) * k * radix^(length - 1), with (top + 1) * k <= 2^32 * 2^31 = 2^63. That is
+// length words when (top + 1) * k <= radix, length + 1 when k < radix, and length + 2 at
+// most. The top word keeps the factorial's last steps, whose products near the capacity
+// seldom carry, writing in place.
+int most_product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint64_t radix) {
+    const std::uint64_t top = a[length - 1];
+    return length + ((top + 1) * k <= radix ? 0 : k < radix ? 1 : 2);
 }
 
 // r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
-// product's length. r has room for most_product_words(length, radix) words.
+// product's length. r has room for most_product_words(a, length, k, radix) words.
 int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
                   std::uint64_t radix) {
     std::uint64_t carry = multiply_words(a, length, k, r, radix);
@@ -211,21 +162,6 @@ int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint
         if (carry != 0) r[length++] = static_cast<std::uint32_t>(carry);
         return length;
     }
-    while (carry != 0) {
-        r[length++] = static_cast<std::uint32_t>(carry % radix);
-        carry /= radix;
-    }
-    return length;
-}
-
-// product_words into r with room for `room` >= length words only: -1 when the carry needs
-// words beyond it, r's words above `length` untouched.
-int product_words_within(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
-                         std::uint64_t radix, int room) {
-    std::uint64_t carry = multiply_words(a, length, k, r, radix);
-    int carry_words = 0;
-    for (std::uint64_t c = carry; c != 0; c /= radix) ++carry_words;
-    if (length + carry_words > room) return -1;
     while (carry != 0) {
         r[length++] = static_cast<std::uint32_t>(carry % radix);
         carry /= radix;
@@ -248,6 +184,11 @@ std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, 
 }  // namespace
 
 int compare(const BigNumBlock* x, const BigNumBlock* y) {
+    NumberContext* ctx = require_context();  // error 18 before x and y are looked at
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return 0;
+    x = operands.x().get();
+    y = operands.y().get();
     const bool x_negative = is_negative(x);
     if (x_negative != is_negative(y)) return x_negative ? -1 : 1;
     const int order =
@@ -272,6 +213,7 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return;
     x = x_value.get();
+    const std::uint64_t radix = x_value.numerator().radix();
     const int lx = numerator_length(x);
     // |x * k| >= |x|: x must fit z's room and the capacity already.
     if (!product.admits(lx)) return;
@@ -279,27 +221,13 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     const std::uint64_t magnitude =
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
-    const std::uint64_t radix = word_radix(ctx);
-    // When the most words the product can take always fit, z takes the product directly;
-    // otherwise it is built in a double-length scratch number and z is written only when it
-    // fits, so that a refusal leaves z as it was.
-    int length = 0;
-    if (most_product_words(lx, radix) <= product.limit()) {
-        length = product_words(x->magnitude, lx, magnitude, product.words(), radix);
-    } else {
-        ScratchClaim built(ctx, scratch_product);
-        const int room = static_cast<int>(built.number()->room);
-        // The product's words, or x's count of them when it is refused.
-        std::uint32_t* words = built.words(most_product_words(lx, radix));
-        length = product_words_within(x->magnitude, lx, magnitude, words, radix, room);
-        if (length < 0) {
-            product.refuse();
-            return;
-        }
-        if (!product.admits(length)) return;
-        std::copy_n(words, length, product.words());
+    // The product is written in place when the most words it can take fit z, else beyond z
+    // first (ResultWords), so that a refusal leaves z as it was.
+    const ResultWords out(ctx, product, most_product_words(x->magnitude, lx, magnitude, radix));
+    if (!out) return;
+    if (!out.commit(product_words(x->magnitude, lx, magnitude, out.words(), radix), negative)) {
+        return;
     }
-    product.set_integer(length, negative);
     assert(is_normalized(z));
 }
 
@@ -323,25 +251,17 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
-    const std::uint64_t radix = word_radix(ctx);
+    const std::uint64_t radix = x_value.numerator().radix();
     const int lx = numerator_length(x);
     const Destination quotient(z, ctx->capacity_words);
-    // The quotient has at most lx words. When that many may not fit z (x made under a larger
-    // context), its zero top words are found first, from x's top words, and never written.
+    // The quotient has at most lx words.
+    const ResultWords out(ctx, quotient, lx);
+    if (!out) return 0;
+    std::uint32_t* q = out.words();
+    const std::uint64_t remainder = divide_words(x->magnitude, lx, divisor, q, radix, 0);
     int length = lx;
-    std::uint64_t remainder = 0;
-    if (lx > quotient.limit()) {
-        for (; length > 0; --length) {
-            const std::uint64_t t = remainder * radix + x->magnitude[length - 1];
-            if (t >= divisor) break;  // the quotient's top word
-            remainder = t;
-        }
-        if (!quotient.admits(length)) return 0;
-    }
-    std::uint32_t* q = quotient.words();
-    remainder = divide_words(x->magnitude, length, divisor, q, radix, remainder);
     while (length > 0 && q[length - 1] == 0) --length;
-    quotient.set_integer(length, quotient_negative);
+    if (!out.commit(length, quotient_negative)) return 0;
     assert(is_normalized(z));
     // |remainder| < |n| <= 2^31; it has the sign of x.
     return x_negative ? -static_cast<std::int32_t>(remainder)

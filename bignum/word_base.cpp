@@ -4,14 +4,15 @@ namespace bignum {
 
 namespace detail {
 std::uint16_t current_code = 0;
-}
+// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
+std::uint32_t coded_word_bases[0x10000] = {0};
+}  // namespace detail
 
 namespace {
 
-// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
 constexpr int most_base_codes = 0x10000;
-std::uint32_t coded_word_bases[most_base_codes] = {0};
 int base_code_count = 1;
+using detail::coded_word_bases;
 
 }  // namespace
 
@@ -23,10 +24,6 @@ std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
     if (base_code_count == most_base_codes) [[unlikely]] return std::nullopt;
     coded_word_bases[base_code_count] = word_base;
     return static_cast<std::uint16_t>(base_code_count++);
-}
-
-std::uint64_t radix_of_code(std::uint16_t code) {
-    return radix_of_word_base(coded_word_bases[code]);
 }
 
 }  // namespace bignum

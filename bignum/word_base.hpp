@@ -18,13 +18,17 @@ constexpr std::uint64_t radix_of_word_base(std::uint32_t word_base) {
 // one caller, reports error 6 and ends the process, see context.hpp).
 std::optional<std::uint16_t> word_base_code(std::uint32_t word_base);
 
-// The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).
-std::uint64_t radix_of_code(std::uint16_t code);
-
 namespace detail {
 // The code of the current context's word base: set by set_digit_base only, whenever it sets
 // the word base (0, for 2^32, before the first context).
 extern std::uint16_t current_code;
+// The word base of each code handed out (word_base_code); 0 stands for 2^32.
+extern std::uint32_t coded_word_bases[0x10000];
+}  // namespace detail
+
+// The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).
+inline std::uint64_t radix_of_code(std::uint16_t code) {
+    return radix_of_word_base(detail::coded_word_bases[code]);
 }
 
 // The code of the current context's word base.

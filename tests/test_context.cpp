@@ -172,7 +172,7 @@ TEST(NoContext, TracedRoutinesReportError18) {
         {"cinnum", [](BigNum x, BigNum) { cinnum(x, stdin); }},
         {"cinstr", [](BigNum x, BigNum) { cinstr(x, "12"); }},
         {"instr", [](BigNum x, BigNum) { instr(x, "12"); }},
-        {"cbase", [](BigNum x, BigNum y) { cbase(x, 0x80000000u, y); }},
+        {"cbase", [](BigNum x, BigNum y) { cbase(x, y); }},
         {"otnum", [](BigNum x, BigNum) { otnum(x, stdout); }},
         {"otstr",
          [](BigNum x, BigNum) {
@@ -223,13 +223,7 @@ TEST(NoContext, UntracedRoutinesReportError18) {
         {"digit_at", "your program", [](BigNum x) { digit_at(x, 1); }},
         {"digit_count", "your program", [](BigNum x) { digit_count(x); }},
         {"refuse_text_context", "your program", [](BigNum) { refuse_text_context(); }},
-        {"bit_length (the bridge's load)", "your program",
-         [](BigNum x) { kernel::bit_length(x->magnitude, numerator_length(x)); }},
-        {"round_trip_magnitude (the bridge's store)", "your program",
-         [](BigNum x) {
-             std::uint32_t out[4];
-             kernel::round_trip_magnitude(x->magnitude, numerator_length(x), out);
-         }},
+        {"compare", "your program", [](BigNum x) { compare(x, x); }},
         {"enter_routine", "add", [](BigNum) { enter_routine(Routine::add); }},
         {"leave_routine", "your program", [](BigNum) { leave_routine(); }},
     };

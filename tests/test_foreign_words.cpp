@@ -1,7 +1,8 @@
 // Numbers whose words are in another word base than the current context's: every routine
 // reads them at their value, in either direction (words of 2^32 read under a decimal context,
-// words of 10^9 under one of 2^32), refuses with error 3 a value that does not fit the current
-// context, and never hands a word kernel a word at or above its radix.
+// words of 10^9 under one of 2^32), whatever their length: the same value gives the same
+// outcome as in the current base, and only a result that does not fit is refused (error 3).
+// No word kernel is handed a word at or above its radix.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bignum/arith.hpp"
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
@@ -126,6 +128,43 @@ Operands too_long_from_words_of_2_32() {
     return n;
 }
 
+// 10^9 from words of 2^32, and from words of 10^9 under the current decimal context.
+Operands ten_9_both_ways() {
+    Operands n{hex_number("3B9ACA00"), nullptr, nullptr};
+    context_of(400, 10);
+    n.b = parse("1000000000");
+    return n;
+}
+
+// A prime read in a context of words of 2^32, which stays current.
+Operands same_words_primes() {
+    NumberContext* ctx = context_of(100, 16);
+    ctx->io_base = 10;
+    return {parse("1358108224722162911"), nullptr, nullptr};
+}
+
+// X and 1 - X, X = 123456789012345678901234567890123456789012345678901234567891, made under mirsys(100, base), then a
+// context of 3 words (20 digits) current.
+Operands x_and_one_minus_x(std::uint32_t base) {
+    NumberContext* ctx = context_of(100, base);
+    ctx->io_base = 10;
+    Operands n{parse("123456789012345678901234567890123456789012345678901234567891"),
+               parse("-123456789012345678901234567890123456789012345678901234567890"), nullptr};
+    context_of(20, 10);
+    n.z = mirvar(0);
+    return n;
+}
+
+// x of `x_digits` nines over y of `y_digits` nines (7 for one digit), made under a 200-digit
+// decimal context, then one of 3 words current.
+Operands long_division(std::size_t x_digits, std::size_t y_digits) {
+    context_of(200, 10);
+    Operands n{parse(std::string(x_digits, '9')),
+               parse(y_digits == 1 ? "7" : std::string(y_digits, '9')), nullptr};
+    context_of(20, 10);
+    return n;
+}
+
 BigNum add_call(Operands& n, std::string&) { add(n.a, n.b, n.z); return n.z; }
 BigNum subtract_call(Operands& n, std::string&) { subtract(n.a, n.b, n.z); return n.z; }
 BigNum multiply_call(Operands& n, std::string&) { multiply(n.a, n.b, n.z); return n.z; }
@@ -193,7 +232,8 @@ const Case cases[] = {
      [](Operands& n, std::string&) { subtract(n.b, n.a, n.z); return n.z; }, ""},
     {"divide of a value beyond the context", too_long_from_words_of_2_32,
      [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, ""},
-    {"egcd of a value beyond the context", too_long_from_words_of_2_32, egcd_call, ""},
+    // Read at its value: a result that fits is given. 2^1408 - 1 = 1 mod 7.
+    {"egcd of a value beyond the context", too_long_from_words_of_2_32, egcd_call, "1"},
     {"isprime of a value beyond the context", too_long_from_words_of_2_32,
      [](Operands& n, std::string&) {
          isprime(n.a);
@@ -205,7 +245,49 @@ const Case cases[] = {
          text = written(n.a);
          return nullptr;
      },
-     ""},
+     "7083271603906078757501937199839970337237042072752024044272935252133021449487672037753077279976540494138725768234495819230178699615482523444525217326451885295083794903354995236859949814158861106339793498427520403285563504697437506153794873484561573759163876734171825622767620957924878367969185009358384129424236514293956457858505582263102570156257796764049361854053114869322098725721757629614488965634874516982012228724064255"},
+    // The routines that read words without asking their base: 10^9 from words of 2^32.
+    {"compare with the same value of the current base", ten_9_both_ways,
+     [](Operands& n, std::string& order) {
+         order = std::to_string(compare(n.a, n.b)) + std::to_string(compare(n.b, n.a));
+         return nullptr;
+     },
+     "00"},
+    {"digit_count", ten_9_both_ways,
+     [](Operands& n, std::string& count) {
+         count = std::to_string(digit_count(n.a));
+         return nullptr;
+     },
+     "10"},
+    {"digit_at: the tenth digit and the first", ten_9_both_ways,
+     [](Operands& n, std::string& digits) {
+         digits = std::to_string(digit_at(n.a, 10)) + std::to_string(digit_at(n.a, 1));
+         return nullptr;
+     },
+     "10"},
+    // The modulus of the rounds is matched by value: 1358108224722162911 in words of 2^32 has
+    // the words of 316209212488232159 in words of 10^9, and both are prime.
+    {"isprime, then set_digit_base and isprime of a number of the same words", same_words_primes,
+     [](Operands& n, std::string& verdicts) {
+         verdicts = std::to_string(isprime(n.a));
+         set_digit_base(10);
+         BigNum other = parse("316209212488232159");
+         verdicts += std::to_string(isprime(other));
+         verdicts += std::to_string(isprime(n.a));
+         return nullptr;
+     },
+     "111"},
+    // One value, one outcome: X + (1 - X) under a 3-word context, X of 60 digits.
+    {"add(X, 1 - X), X from words of 2^32", [] { return x_and_one_minus_x(16); }, add_call, "1"},
+    {"add(X, 1 - X), X from words of 10^9", [] { return x_and_one_minus_x(10); }, add_call, "1"},
+    // divide(x, y, x): the remainder goes nowhere and is never refused, whatever its length;
+    // only a quotient that does not fit x is (3-word context, numbers made under a larger one).
+    {"divide(x, y, x): 5-word x by 6-word y", [] { return long_division(45, 54); },
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "0"},
+    {"divide(x, y, x): 10-word x by 12-word y", [] { return long_division(90, 108); },
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "0"},
+    {"divide(x, y, x): a quotient of 10 words", [] { return long_division(90, 1); },
+     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, ""},
 };
 
 TEST(ForeignWords, EveryRoutineReadsItsOperandsAtTheirValue) {

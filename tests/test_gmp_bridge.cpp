@@ -8,6 +8,7 @@
 #include "bignum/context.hpp"
 #include "bignum/gmp_bridge.hpp"
 #include "bignum/storage.hpp"
+#include "words_for_tests.hpp"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
         for (const auto& words : edge_magnitudes(ctx)) {
             std::vector<std::uint32_t> out(words.size() + 1, 0xDEADBEEFu);
             const int length = kernel::round_trip_magnitude(
-                words.data(), static_cast<int>(words.size()), out.data());
+                WordsForTests::of(words.data(), static_cast<int>(words.size()), word_radix(ctx)),
+                out.data());
             ASSERT_EQ(length, static_cast<int>(words.size()));
             EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing written above the top word
             out.resize(words.size());
@@ -63,11 +65,12 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
 }
 
 TEST(GmpBridge, KernelsOnWholeWords) {
-    mirsys(20, 0);
-    const std::uint32_t a[] = {0xFFFFFFFFu, 0xFFFFFFFFu};  // 2^64 - 1
-    const std::uint32_t b[] = {0xFFFFFFFFu};               // 2^32 - 1
+    const std::uint32_t a_words[] = {0xFFFFFFFFu, 0xFFFFFFFFu};  // 2^64 - 1
+    const std::uint32_t b_words[] = {0xFFFFFFFFu};               // 2^32 - 1
+    const Words a = WordsForTests::of(a_words, 2, std::uint64_t{1} << 32);
+    const Words b = WordsForTests::of(b_words, 1, std::uint64_t{1} << 32);
     std::uint32_t product[3] = {};
-    ASSERT_EQ(kernel::multiply_magnitudes(a, 2, b, 1, product, 3), 3);
+    ASSERT_EQ(kernel::multiply_magnitudes(a, b, WordsForTests::into(product, 3)), 3);
     // (2^64 - 1)(2^32 - 1) = 2^96 - 2^64 - 2^32 + 1
     EXPECT_EQ(product[0], 1u);
     EXPECT_EQ(product[1], 0xFFFFFFFFu);
@@ -76,7 +79,8 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     std::uint32_t r[1] = {};
     int lq = 0;
     int lr = 0;
-    EXPECT_TRUE(kernel::divide_magnitudes(a, 2, b, 1, q, 2, &lq, r, 1, &lr));
+    EXPECT_TRUE(kernel::divide_magnitudes(a, b, WordsForTests::into(q, 2), &lq,
+                                          WordsForTests::into(r, 1), &lr));
     EXPECT_EQ(lq, 2);  // 2^32 + 1, remainder 0
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);
@@ -90,7 +94,8 @@ TEST(GmpBridge, GmpTakesItsStorageFromTheKit) {
     const std::vector<std::uint32_t> a(300, 999999999u);
     std::vector<std::uint32_t> product(600);
     const unsigned long before = storage_requests();
-    kernel::multiply_magnitudes(a.data(), 300, a.data(), 300, product.data(), 600);
+    const Words words = WordsForTests::of(a.data(), 300, 1000000000);
+    kernel::multiply_magnitudes(words, words, WordsForTests::into(product.data(), 600));
     EXPECT_GT(storage_requests(), before);
 }
 

@@ -1,6 +1,6 @@
 // Calls that only the kit itself (or a test) can make: fpack with its result sharing storage
-// with an operand, set_header with lengths beyond its fields, and the reader's settings
-// switched for a parse in another base and given back on every way out.
+// with an operand, set_header with lengths beyond its fields, and a parse in another base
+// that leaves the context's settings as they were on every way out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,9 +112,11 @@ TEST_F(InternalCallTest, SetHeaderStoresLengthsThatFitAndRefusesOthers) {
               "Illegal parameter usage\n");
 }
 
-// With io_base 16 in a decimal context, cinstr parses in base 16 (words of 2^32, overflow
-// checking off) and converts to 10^9: the digit base, its word base and digits per word, and
-// overflow_check come back as they were on every way out, accepted or refused.
+// With io_base 16 in a decimal context, cinstr parses in base 16 with a format of its own
+// (words of 2^32, which the parsed number says it holds, and parts up to twice the capacity),
+// then cbase rebuilds the value in words of 10^9. The context is never switched: its digit
+// base, word base, digits per word and overflow_check are as they were on every way out,
+// accepted or refused.
 TEST_F(InternalCallTest, ReaderSettingsComeBackOnEveryWayOut) {
     struct Case {
         std::string text;

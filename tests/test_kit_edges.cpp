@@ -442,7 +442,7 @@ TEST(KitEdgesWithoutContext, EveryEntryPointReportsError18BeforeItsArguments) {
         {"instr", [] { instr(nullptr, nullptr); }},
         {"putdig", [] { putdig(1, nullptr, 1); }},
         {"fpack", [] { fpack(nullptr, nullptr, nullptr); }},
-        {"cbase", [] { cbase(nullptr, 10, nullptr); }},
+        {"cbase", [] { cbase(nullptr, nullptr); }},
         {"otnum", [] { otnum(nullptr, nullptr); }},
         {"otstr", [] { otstr(nullptr, nullptr); }},
         {"add", [] { add(nullptr, nullptr, nullptr); }},

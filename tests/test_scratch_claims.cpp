@@ -93,8 +93,8 @@ const Use uses[] = {
          BigNum x = mirvar(0);
          x->magnitude[0] = 5;
          x->magnitude[1] = 256;
-         set_header(x, 2, 0, false);
-         return [x] { cbase(x, 0, x); };
+         set_header(x, 2, 0, false, code_of_word_base(0));
+         return [x] { cbase(x, x); };
      }},
     {"isprime past trial division",
      [] {

@@ -522,8 +522,8 @@ TEST(Cbase, RebuildsANumberInAnotherWordBase) {
     // 2^40 + 5 in words of 2^32: 5 and 256.
     source->magnitude[0] = 5;
     source->magnitude[1] = 256;
-    set_header(source, 2, 0, true);
-    cbase(source, 0, x);
+    set_header(source, 2, 0, true, code_of_word_base(0));
+    cbase(source, x);
     EXPECT_EQ(testing_support::written(x), "-1099511627781");
     set_to_zero(source);
 }
@@ -559,8 +559,9 @@ TEST(Cbase, ConvertsFromEachWordBase) {
             std::copy(c.denominator.begin(), c.denominator.end(),
                       source->magnitude + c.numerator.size());
             set_header(source, static_cast<int>(c.numerator.size()),
-                       static_cast<int>(c.denominator.size()), c.negative);
-            cbase(source, c.source_word_base, destination);
+                       static_cast<int>(c.denominator.size()), c.negative,
+                       code_of_word_base(c.source_word_base));
+            cbase(source, destination);
             EXPECT_EQ(ctx->error_code, 0);
             EXPECT_TRUE(is_normalized(destination));
             EXPECT_TRUE(
@@ -579,9 +580,9 @@ TEST(Cbase, RefusesAValueBeyondTheCapacity) {
     ctx->errors_as_codes = true;
     BigNum source = mirvar(0);
     std::fill_n(source->magnitude, ctx->capacity_words, 0xFFFFFFFFu);  // 2^1440 - 1
-    set_header(source, ctx->capacity_words, 0, false);
+    set_header(source, ctx->capacity_words, 0, false, code_of_word_base(0));
     BigNum destination = mirvar(-77);
-    cbase(source, 0, destination);
+    cbase(source, destination);
     EXPECT_EQ(ctx->error_code, error_overflow);
     ctx->error_code = 0;
     EXPECT_EQ(written(destination), "-77");
