@@ -66,7 +66,7 @@ def instruction_table_problems():
     """What departs, in the table of docs/benchmarks.md, from the baseline of the counts."""
     baseline = json.loads((ROOT / "bench" / "instructions_baseline.json").read_text())
     doc = (ROOT / "docs" / "benchmarks.md").read_text(encoding="utf-8")
-    rows = re.findall(r"^\| ([a-z]): [^|]*\| ([\d,]+) \| ([\d,]+) \| ([\d.]+) \|$", doc,
+    rows = re.findall(r"^\| ([a-z]): ([^|]*)\| ([\d,]+) \| ([\d,]+) \| ([\d.]+) \|$", doc,
                       re.MULTILINE)
     problems = []
     # The table names a workload by its letter; the primality check's two share "i".
@@ -74,13 +74,15 @@ def instruction_table_problems():
     if len(rows) != len(baseline["instructions"]):
         return [f"docs/benchmarks.md: {len(rows)} rows of instruction counts, the baseline has "
                 f"{len(baseline['instructions'])} workloads"]
-    for (letter, calculator, floor, ratio), name in zip(rows, names):
+    for (letter, label, calculator, floor, ratio), name in zip(rows, names):
         counts = baseline["instructions"][name]
         shown = (int(calculator.replace(",", "")), int(floor.replace(",", "")), float(ratio))
         wanted = (counts["calculator"], counts["floor"], round(baseline["ratios"][name], 4))
         if not name.startswith(letter) or shown != wanted:
             problems.append(f"docs/benchmarks.md: the row {letter} gives {shown}, the baseline's "
-                            f"{name} is {wanted}")
+                            f"{name} is {wanted}; as the baseline gives it, the row reads\n"
+                            f"| {letter}: {label}| {wanted[0]:,} | {wanted[1]:,} | "
+                            f"{wanted[2]:.4f} |")
     return problems
 
 
