@@ -11,9 +11,14 @@ are written there.
   same text followed by a redirection or by `||`, `&&` or `|`.
 - The package the README's Install section installs (`apt-get install ./build/...`) is the one
   whose files .ci/run lists (`dpkg-deb -c build/...`).
+- .ci/run configures every configure preset of CMakePresets.json (`cmake --preset NAME`, or the
+  workflow of that name), as the guide says.
+- The instruction-count table of docs/benchmarks.md gives the counts and ratios of
+  bench/instructions_baseline.json, the file `bench/instructions.py --check` compares with.
 """
 
 import argparse
+import json
 import re
 import sys
 from pathlib import Path
@@ -57,6 +62,30 @@ def run_by_ci(command, ci_lines):
     return False
 
 
+def instruction_table_problems():
+    """What departs, in the table of docs/benchmarks.md, from the baseline of the counts."""
+    baseline = json.loads((ROOT / "bench" / "instructions_baseline.json").read_text())
+    doc = (ROOT / "docs" / "benchmarks.md").read_text(encoding="utf-8")
+    rows = re.findall(r"^\| ([a-z]): ([^|]*)\| ([\d,]+) \| ([\d,]+) \| ([\d.]+) \|$", doc,
+                      re.MULTILINE)
+    problems = []
+    # The table names a workload by its letter; the primality check's two share "i".
+    names = iter(baseline["instructions"])
+    if len(rows) != len(baseline["instructions"]):
+        return [f"docs/benchmarks.md: {len(rows)} rows of instruction counts, the baseline has "
+                f"{len(baseline['instructions'])} workloads"]
+    for (letter, label, calculator, floor, ratio), name in zip(rows, names):
+        counts = baseline["instructions"][name]
+        shown = (int(calculator.replace(",", "")), int(floor.replace(",", "")), float(ratio))
+        wanted = (counts["calculator"], counts["floor"], round(baseline["ratios"][name], 4))
+        if not name.startswith(letter) or shown != wanted:
+            problems.append(f"docs/benchmarks.md: the row {letter} gives {shown}, the baseline's "
+                            f"{name} is {wanted}; as the baseline gives it, the row reads\n"
+                            f"| {letter}: {label}| {wanted[0]:,} | {wanted[1]:,} | "
+                            f"{wanted[2]:.4f} |")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.parse_args()
@@ -98,6 +127,15 @@ def main():
         if package not in listed:
             problems.append(f"README.md installs {package}, but .ci/run lists the files of "
                             f"{', '.join(listed) or 'no package of build/'}")
+
+    presets = json.loads((ROOT / "CMakePresets.json").read_text(encoding="utf-8"))
+    configured = set(re.findall(r"cmake (?:--workflow )?--preset (\S+)", ci_text))
+    for preset in presets["configurePresets"]:
+        if preset["name"] not in configured:
+            problems.append(f"CMakePresets.json: .ci/run configures no build of preset "
+                            f"{preset['name']}")
+
+    problems += instruction_table_problems()
 
     for problem in problems:
         print(problem)

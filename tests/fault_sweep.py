@@ -10,6 +10,12 @@ with every request from the N-th on refused. Each such run must end with exit st
 write nothing to standard error (no crash, no sanitizer report) and print a prefix of the
 normal transcript followed by the report of error 8, "Out of space".
 
+With --every K (a sample, for the builds that run under emulation or the sanitizers), each
+flow still has its first WHOLE_PREFIX requests refused in turn, where every distinct report
+arises (the contexts, the numbers, the set-up of each routine), and then every K-th request
+and the last: a long flow repeats the same requests round after round (the primality check of
+a prime makes some 370 of them in its rounds, each reported alike).
+
 The program runs under the words of MQF_PROGRAM_WRAPPER when that is set.
 """
 
@@ -54,6 +60,10 @@ REQUIRED_REPORTS = [
     ("prime, every round", b"verify primality \n", "nres_modmult,isprime,your program"),
 ]
 
+# The requests of each flow that a sample refuses all the same (see above): every flow's
+# distinct reports come from its first 18 requests today.
+WHOLE_PREFIX = 32
+
 REPORT = re.compile(
     rb"\nMPKIT error from routine [^\n]+\n(              called from [^\n]+\n)*Out of space\n\Z"
 )
@@ -78,6 +88,12 @@ def report_routines(report):
     return ",".join(name.decode() for name in names)
 
 
+def sampled(requests, every):
+    """The request numbers a sweep refuses in a flow of `requests` requests."""
+    return [n for n in range(1, requests + 1)
+            if n <= WHOLE_PREFIX or (n - 1) % every == 0 or n == requests]
+
+
 def check_faulted_run(name, setting, normal, outcome):
     """Returns a description of what is wrong with one faulted run, or None."""
     where = f"{name}, MQF_FAIL_ALLOCATION={setting}"
@@ -98,7 +114,12 @@ def main():
     parser.add_argument("--program", required=True, help="calculator built with fault injection")
     parser.add_argument("--reference", required=True, help="the calculator as shipped")
     parser.add_argument("--jobs", type=int, default=2, help="programs run at once (2)")
+    parser.add_argument("--every", type=int, default=1,
+                        help=f"past a flow's first {WHOLE_PREFIX} requests, refuse only every "
+                             "K-th and the last (1, the default: every request)")
     arguments = parser.parse_args()
+    if arguments.every < 1:
+        parser.error("--every takes a number from 1 on")
 
     failures = []
     seen_reports = set()  # (flow, output before the report, routines named)
@@ -113,8 +134,8 @@ def main():
                             f"(status {counted.returncode}, standard error {counted.stderr!r})")
             continue
         requests = int(found.group(1))
-        total_points += requests
-        settings = [f"{n}{mode}" for n in range(1, requests + 1) for mode in ("", "+")]
+        points = sampled(requests, arguments.every)
+        settings = [f"{n}{mode}" for n in points for mode in ("", "+")]
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
             outcomes = pool.map(
                 lambda setting: run(arguments.program, data, MQF_FAIL_ALLOCATION=setting),
@@ -128,7 +149,9 @@ def main():
                 start = REPORT.search(outcome.stdout).start()
                 seen_reports.add((name, outcome.stdout[:start],
                                   report_routines(outcome.stdout[start:])))
-        print(f"{name}: {requests} requests, {2 * requests} faulted runs")
+        total_points += len(points)
+        print(f"{name}: {requests} requests, {len(points)} refused in turn, "
+              f"{2 * len(points)} faulted runs")
 
     for name, before, routines in REQUIRED_REPORTS:
         if not any(flow == name and seen_before.endswith(before) and seen == routines

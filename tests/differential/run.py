@@ -43,14 +43,16 @@ def run_program(program, data):
 
 
 def check(index):
-    """None when session `index` matches the model, else the details of the mismatch."""
+    """The menu choice session `index` drew, and None when the session matches the model, else
+    the details of the mismatch."""
     seed, program, choices = _settings["seed"], _settings["program"], _settings["choices"]
     data = generator.session(seed, index, choices)
+    choice = generator.session_rng(seed, index).choice(choices)  # the session's first draw
     expected = oracle.transcript(data)
     output, status = run_program(program, data)
     if output == expected and status == 0:
-        return None
-    return index, data, expected, output, status
+        return choice, None
+    return choice, (index, data, expected, output, status)
 
 
 def show_lines(data):
@@ -131,9 +133,11 @@ def main():
     started = time.monotonic()
     failures = 0
     done = 0
+    drawn = dict.fromkeys(arguments.choices, 0)
     with multiprocessing.Pool(max(arguments.jobs, 1)) as pool:
-        for mismatch in pool.imap_unordered(check, indices, chunksize=16):
+        for choice, mismatch in pool.imap_unordered(check, indices, chunksize=16):
             done += 1
+            drawn[choice] += 1
             if mismatch is not None:
                 failures += 1
                 print(describe(seed, mismatch), flush=True)
@@ -143,9 +147,16 @@ def main():
             if done % 100000 == 0:
                 print(f"  {done} sessions, {failures} mismatches", flush=True)
     elapsed = time.monotonic() - started
+    print("sessions by choice: "
+          + ", ".join(f"{choice} {count}" for choice, count in drawn.items()))
+    # A run too short to draw some choice leaves that operation unchecked: a sample of the
+    # sessions must still cross every operation asked for.
+    undrawn = [choice for choice, count in drawn.items() if count == 0]
+    if undrawn and failures < MAX_REPORTED:
+        print(f"no session drew {', '.join(undrawn)}: run more sessions")
     print(f"differential: {done} sessions run in {elapsed:.1f} s, {failures} mismatches"
           + (f" (stopped after {MAX_REPORTED})" if failures >= MAX_REPORTED else ""))
-    return 1 if failures else 0
+    return 1 if failures or (undrawn and failures < MAX_REPORTED) else 0
 
 
 if __name__ == "__main__":

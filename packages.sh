@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian packages named on the command line (NAME, or NAME:ARCH for a multiarch
+# library), by default those that building the calculator and its tests takes. Packages already
+# installed are left alone, and apt does not run when every one is there; otherwise it runs
+# `apt-get update` (a fresh machine has no package lists) and `apt-get install -y` without
+# questions, as root or through sudo.
+#
+# Usage: ./packages.sh [PACKAGE...]
+set -euo pipefail
+
+# The usage is the comment above, from "Usage:" on.
+case ${1-} in
+    -h | --help)
+        sed -n '/^# Usage:/,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"
+        exit 0
+        ;;
+esac
+
+packages=("$@")
+if ((${#packages[@]} == 0)); then
+    packages=(cmake ninja-build g++ pkg-config libgmp-dev libgtest-dev man-db python3)
+fi
+
+# installed NAME[:ARCH]: the package is installed for ARCH, by default the machine's own (a
+# multiarch name such as libgmp-dev may be installed for both).
+native=$(dpkg --print-architecture)
+installed() {
+    local arch=$native
+    [[ $1 == *:* ]] && arch=${1#*:}
+    dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "${1%%:*}" 2>/dev/null |
+        grep -qE "^ii +($arch|all)\$"
+}
+missing=()
+for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) == 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "packages.sh: installing ${missing[*]} needs root: run this as root, or install sudo" >&2
+    exit 1
+fi
+echo "installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+# (sudo resets the environment: env sets the variable on the far side of it.)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
