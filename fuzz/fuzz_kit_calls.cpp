@@ -404,8 +404,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 Settings settings(const NumberContext* c) {
-    return {c->digit_base,     c->word_base,        c->digits_per_word, c->io_buffer_size,
-            c->primality_rounds, c->io_base, c->overflow_check};
+    return {c->digit_base,       c->word_base, c->digits_per_word, c->io_buffer_size,
+            c->primality_rounds, c->io_base,   c->overflow_check};
 }
 
 // The context after a call: the one current before it, with the settings it had, as every
@@ -471,7 +471,6 @@ void with_overflow_check(bool checking, Call call) {
 }
 
 // --- The text form --------------------------------------------------------------------------
-
 
 int digit_value(unsigned char c, std::uint32_t base) {
     int value = -1;
@@ -818,9 +817,10 @@ void fail_parent(const char* what, int value);
 // current one. Where that value needs more words of the current base than the capacity, the
 // call goes as it goes for the same value made in the current base under a larger context
 // (rule one-operand, below); with one-operand left out, it is refused with error 3 instead
-// (in whatever order with the call's other refusals), every number left as it was. A fraction whose parts fit one by one but not together may go either way.
-// `may_accept`: the call may finish without reading the operand (multiply by zero, text
-// output). A number a routine writes takes the current base (check_result).
+// (in whatever order with the call's other refusals), every number left as it was, and a
+// fraction whose parts fit one by one but not together may go either way. `may_accept`: the
+// call may finish without reading the operand (multiply by zero, text output). A number a
+// routine writes takes the current base (check_result).
 bool other_base(int i) {
     return slots[i].radix != radix();
 }
@@ -1002,9 +1002,8 @@ mpz_class modulus_value;
 // (other-base), and the modulus in use keeps its value. Bases from a table and 2 to 241, so
 // that a child never asks for more word bases than a process holds.
 void run_set_digit_base(Program& program) {
-    static constexpr std::uint32_t bases[16] = {0,   2,     3,     7,          10,          16,
-                                                36,  60,    61,    256,        65536,       46341,
-                                                100, 59049, 10007, 1000000000};
+    static constexpr std::uint32_t bases[16] = {
+        0, 2, 3, 7, 10, 16, 36, 60, 61, 256, 65536, 46341, 100, 59049, 10007, 1000000000};
     const std::uint8_t choice = program.byte();
     const std::uint32_t base = choice < 16 ? bases[choice] : choice - 14u;
     if (leave_out_word_base) return;
@@ -1019,12 +1018,31 @@ void run_set_digit_base(Program& program) {
 }
 
 // Rule kept-modulus. isprime leaves the modulus a caller set (prepare_monty, powltr) as it
-// was, so that a later nres_modmult reduces by the caller's m. With none set it may leave one
-// of its own; left out, the modulus is unknown after an isprime.
+// was, so that a later nres_modmult reduces by the caller's m: checked at once, (m - 1)^2
+// mod m being 1 (m - 1 read by cinstr in decimal into a number of its own), and by the
+// program's later nres_modmult calls. With none set it may leave one of its own; left out,
+// the modulus is unknown after an isprime.
 void modulus_after_isprime() {
     if (leave_out_kept_modulus || modulus_state != ModulusState::known) {
         modulus_state = ModulusState::unknown;
+        return;
     }
+    NumberContext* c = ctx();
+    const mpz_class m_minus_1 = modulus_value - 1;
+    if (words_in_radix(m_minus_1, radix()) > c->capacity_words) return;  // not in this base
+    const Settings caller = settings(c);
+    c->io_base = 10;
+    c->io_buffer_size = io_buffer_default_size;
+    Slot probe{mirvar(0), c->capacity_words, radix()};
+    check(probe.number != nullptr && cinstr(probe.number, m_minus_1.get_str().c_str()) != 0,
+          "the probe of the modulus is not read");
+    nres_modmult(probe.number, probe.number, probe.number);
+    Value v;
+    check(c->error_code == 0 && value_of(probe, &v) && v.numerator == 1 && !v.is_fraction(),
+          "isprime did not leave the caller's modulus");
+    freenum(probe.number);
+    c->io_base = caller.io_base;
+    c->io_buffer_size = caller.io_buffer_size;
 }
 
 // Rule compare. compare, digit_count and digit_at read an integer at its value, as every
@@ -1107,8 +1125,8 @@ void run_set_field(Program& program) {
     static constexpr std::int32_t buffer_sizes[16] = {0, 1, 2,   3,   4,    5,    6,    7,
                                                       8, 9, 100, 512, 1021, 1022, 1023, 1024};
     static constexpr std::int32_t rounds[16] = {
-        INT32_MIN, -1,   0,         1,         2,         5,             6,        7,
-        166,       167, 168,       1000,      214748364, 214748365, INT32_MAX - 1, INT32_MAX};
+        INT32_MIN, -1, 0, 1, 2, 5, 6, 7, 166, 167, 168, 1000, 214748364, 214748365,
+        INT32_MAX - 1, INT32_MAX};
     NumberContext* c = ctx();
     const std::uint8_t field = program.byte();
     const std::uint8_t choice = program.byte();
