@@ -597,7 +597,7 @@ int value_words(const Value& v, std::uint64_t r) {
     return numerator + words_in_radix(v.denominator, r);
 }
 
-// The text of a value in digit base `base` (2 to 60), as otstr and otnum write it before the
+// The text of a value in digit base `base` (2 to 62), as otstr and otnum write it before the
 // newline: the digits of GMP, whose characters are the kit's ("A" for 10, "a" for 36).
 std::string text_of(const Value& v, std::uint32_t base) {
     if (v.numerator == 0) return "0";
@@ -1098,12 +1098,13 @@ void run_digits(Program& program) {
 // ("0" to "9", "A" to "Z", "a" to "x"): the text routines refuse a digit base above 60 as one
 // above 256 (1), instr, otstr and otnum the context's digit base, cinstr and cinnum io_base.
 // Left out, no text call is made in such a base.
+constexpr std::uint32_t most_text_base = 60;
 int text_base_error(std::uint32_t base) {
     if (base == 1) return error_illegal_base;
-    return base == 0 || base > 60 ? error_base_too_big : 0;
+    return base == 0 || base > most_text_base ? error_base_too_big : 0;
 }
 bool without_characters_left_out(std::uint32_t base) {
-    return leave_out_no_character && base > 60 && base <= 256;
+    return leave_out_no_character && base > most_text_base && base <= 256;
 }
 
 // Rules io-base, buffer-size, rounds and overflow-off: between calls a caller may set
@@ -1908,6 +1909,8 @@ void run_cinnum(Program& program) {
     if (!failing) {
         reading = converting_reading(text.substr(0, line_length), longest_line(!ended));
         outcome = reader_outcome(reading, z, 2 * ctx()->capacity_words);
+    } else if (ctx()->io_buffer_size <= 0) {
+        outcome.errors |= 1u << error_io_buffer_overflow;  // the buffer full before a read
     }
     std::FILE* stream = failing ? std::fopen("/dev/null", "w")  // reading it fails
                                 : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
@@ -1918,7 +1921,8 @@ void run_cinnum(Program& program) {
                              outcome, [&] { length = cinnum(slots[z].number, stream); });
     const long position = std::ftell(stream);
     if (failing) {
-        check(length == 0 && std::ferror(stream), "cinnum on a failing stream read something");
+        check(length == 0 && (std::ferror(stream) || !ok),
+              "cinnum on a failing stream read something");
     } else {
         check(length == (ok ? reading.length : 0), "cinnum returned another length");
         if (ok) check_result(slots[z], reading.value);
