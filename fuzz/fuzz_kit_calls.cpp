@@ -72,7 +72,7 @@
 //   compare          compare, digit_count and digit_at;
 //   compare-no-context  compare's check at the start with no context;
 //   fpack-fraction   fpack with a fraction operand;
-//   no-character     the text calls in a digit base (or io_base) from 61 to 256;
+//   no-character     the text calls in a digit base (or io_base) from 63 to 256;
 //   io-base          io_base set by a caller;
 //   buffer-size      io_buffer_size set by a caller;
 //   rounds           primality_rounds set by a caller;
@@ -1094,17 +1094,19 @@ void run_digits(Program& program) {
 // Rule fpack-fraction. fpack packs integers: it refuses a fraction numerator or denominator
 // (refuse_fractions), the numbers left as they were.
 
-// Rule no-character. A digit is written only where it has a character, digit values up to 59
-// ("0" to "9", "A" to "Z", "a" to "x"): the text routines refuse a digit base above 60 as one
-// above 256 (1), instr, otstr and otnum the context's digit base, cinstr and cinnum io_base.
-// Left out, no text call is made in such a base.
-constexpr std::uint32_t most_text_base = 60;
-int text_base_error(std::uint32_t base) {
+// Rule no-character. A digit is written only where it has a character: "0" to "9", "A" to
+// "Z" and "a" to "z" for the values 0 to 61, the characters the reader takes for them from
+// base 17 on. otstr and otnum refuse a digit base above 62 as one above 256 (1); the readers
+// (instr in the digit base, cinstr and cinnum in io_base) read any base up to 256, whose
+// digits above 61 no text holds. Left out, no text call is made in a base from 63 to 256.
+constexpr std::uint32_t highest_written_base = 62;
+int text_base_error(std::uint32_t base, bool writing) {
     if (base == 1) return error_illegal_base;
-    return base == 0 || base > most_text_base ? error_base_too_big : 0;
+    const std::uint32_t highest = writing ? highest_written_base : 256;
+    return base == 0 || base > highest ? error_base_too_big : 0;
 }
 bool without_characters_left_out(std::uint32_t base) {
-    return leave_out_no_character && base > most_text_base && base <= 256;
+    return leave_out_no_character && base > highest_written_base && base <= 256;
 }
 
 // Rules io-base, buffer-size, rounds and overflow-off: between calls a caller may set
@@ -1274,7 +1276,7 @@ enum class Reader { cinstr, instr, instr_unchecked };
 Reading converting_reading(const std::string& text, int longest) {
     NumberContext* c = ctx();
     Reading reading;
-    reading.error = text_base_error(c->io_base);
+    reading.error = text_base_error(c->io_base, false);
     if (reading.error != 0) return reading;
     reading = read_text(text, c->io_base, 2 * c->capacity_words, c->capacity_words, false, longest);
     if (reading.error == 0) {
@@ -1318,7 +1320,7 @@ void run_text(Program& program, Reader reader) {
     Reading reading;
     if (converting) {
         reading = converting_reading(text, longest_line());
-    } else if ((reading.error = text_base_error(c->digit_base)) == 0) {
+    } else if ((reading.error = text_base_error(c->digit_base, false)) == 0) {
         reading = read_text(text, c->digit_base, word_limit, c->capacity_words,
                             reader == Reader::instr, longest_line());
     }
@@ -1583,7 +1585,7 @@ void run_otstr(Program& program) {
     const int text_room = c->io_buffer_size + 1;
     Outcome outcome = accepted();
     std::string expected;
-    if (const int error = text_base_error(c->digit_base); error != 0) {
+    if (const int error = text_base_error(c->digit_base, true); error != 0) {
         outcome = refused(error);
     } else {
         // A digit that would follow the first io_buffer_size - 5 characters is refused (17);
@@ -1839,7 +1841,7 @@ void run_otnum(Program& program) {
     if (leave_out_failed_write && kind != OutputStream::memory) return;
     NumberContext* c = ctx();
     if (without_characters_left_out(c->digit_base)) return;
-    const int base_error = text_base_error(c->digit_base);
+    const int base_error = text_base_error(c->digit_base, true);
     Outcome outcome = base_error != 0 ? refused(base_error) : accepted();
     const std::string expected = base_error != 0 ? "" : text_of(v[0], c->digit_base);
     other_base_rule(&outcome, {x}, v, true);
@@ -1903,7 +1905,7 @@ void run_cinnum(Program& program) {
     if (leave_out_line_after_17 && static_cast<int>(line_length) > longest_line(!ended)) return;
     if (without_characters_left_out(ctx()->io_base)) return;
     // A refused io_base and a failed read: either may come first.
-    if (failing && text_base_error(ctx()->io_base) != 0) return;
+    if (failing && text_base_error(ctx()->io_base, false) != 0) return;
     Outcome outcome = accepted();
     Reading reading;
     if (!failing) {
@@ -1931,7 +1933,7 @@ void run_cinnum(Program& program) {
         if (reading.error == error_io_buffer_overflow) {
             check(position_after_17(text, position),
                   "cinnum left the rest of a line refused with error 17");
-        } else if (text_base_error(ctx()->io_base) != 0) {
+        } else if (text_base_error(ctx()->io_base, false) != 0) {
             // Refused before the line is read, or after.
             check(position == 0 || position == after_line, "cinnum stopped inside the line");
         } else {
