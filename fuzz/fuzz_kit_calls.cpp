@@ -1049,9 +1049,6 @@ void modulus_after_isprime() {
 // routine does: compare gives the sign of x - y, digit_count the number of digits of the
 // current digit base in x (0 for 0), digit_at(x, p) the digit at position p (0 for p < 1 and
 // beyond the digits).
-
-// Rule compare-no-context. Before the first mirsys, compare reports error 18 as every entry
-// point does (check_no_context).
 void run_compare(Program& program) {
     const int x = program.number();
     const int y = program.number();
@@ -1090,6 +1087,9 @@ void run_digits(Program& program) {
     if (p >= 1 && p <= digits) expected = magnitude / power(base, p - 1) % base;
     check(digit == expected.get_si(), "digit_at differs from GMP's");
 }
+
+// Rule compare-no-context. Before the first mirsys, compare reports error 18 as every entry
+// point does (check_no_context).
 
 // Rule fpack-fraction. fpack packs integers: it refuses a fraction numerator or denominator
 // (refuse_fractions), the numbers left as they were.
