@@ -5,10 +5,13 @@
 // kit's whole range, mirvar, freenum, cinstr and instr (also with overflow checking off, as
 // cinstr calls it) with any text, add, subtract, multiply, divide, egcd, premult, subdiv,
 // gprime, isprime and otstr; the inner routines putdig and fpack (with overflow checking on
-// and off), trial_division, prepare_monty, powltr and nres_modmult called directly; cinnum on
-// a stream of the text or one whose reads fail, and otnum on a stream that takes everything
-// or ones whose writes fail (a short memory buffer, /dev/full unbuffered, line buffered and
-// buffered). The calls work on six numbers that live across the contexts the program makes.
+// and off), trial_division, prepare_monty, powltr, nres_modmult, compare, digit_count and
+// digit_at called directly; cinnum on a stream of the text or one whose reads fail, and otnum
+// on a stream that takes everything or ones whose writes fail (a short memory buffer,
+// /dev/full unbuffered, line buffered and buffered). Between calls, a program changes the
+// current context's word base with set_digit_base, and sets io_base, io_buffer_size,
+// primality_rounds and overflow_check as a caller may. The calls work on six numbers that
+// live across the contexts the program makes.
 // Each program starts with two of them made under a small decimal context and four under the
 // calculator's start-up context, the current one, holding 0, -1, 1, 2^31 - 1, -2^31 and 0.
 // Every call runs with errors_as_codes on, and the recorded error is cleared after it. For
@@ -19,8 +22,8 @@
 //   - a refused call: the error number, and every number passed left as it was, bit for bit,
 //     up to its room;
 //   - either way: the numbers not passed unchanged, the context as every call must leave it
-//     (the same context current, trace depth 0, overflow checking on, the digit base and word
-//     base of the context, every scratch number at zero).
+//     (the same context current, trace depth 0, the settings a caller gave it, every scratch
+//     number at zero), and the modulus a caller set, which a later nres_modmult reduces by.
 // A number keeps the room of the context it was made under (the capacity_words of that
 // context). A result that does not fit the room of the number it goes into is refused with
 // error 3, the number unchanged, even where it fits the current context's capacity; a result
@@ -28,7 +31,8 @@
 // it was last written under, and every operand is read at that value under any later context
 // (see "Rules of operands of any base and of the inner routines' edges", which also states
 // the edges of the inner routines and of the streams, and the report of error 18 that every
-// entry point gives before the first mirsys, checked once at the start). The capacity each
+// entry point gives before the first mirsys, checked once at the start; and "Rules of the
+// words' base, the modulus and the caller's settings"). The capacity each
 // mirsys must give is worked out from what a context holds (see "The capacity of a context"),
 // and that model is checked at the start against the contexts the kit's description lists.
 //
@@ -58,7 +62,21 @@
 //   nres-signed      nres_modmult with a fraction or a negative operand;
 //   failed-write     otnum on a stream whose writes fail;
 //   line-after-17    cinnum on a line of 1023 characters or more;
-//   no-context       the check at the start of every entry point with no context.
+//   no-context       the check at the start of every entry point with no context;
+// and those of the section "Rules of the words' base, the modulus and the caller's settings":
+//   one-operand      the outcome of an operand of another word base beyond the capacity
+//                    worked out from its value alone (left out: refused with error 3, as
+//                    other-base states);
+//   word-base        set_digit_base between calls;
+//   kept-modulus     the modulus kept across isprime;
+//   compare          compare, digit_count and digit_at;
+//   compare-no-context  compare's check at the start with no context;
+//   fpack-fraction   fpack with a fraction operand;
+//   no-character     the text calls in a digit base (or io_base) from 63 to 256;
+//   io-base          io_base set by a caller;
+//   buffer-size      io_buffer_size set by a caller;
+//   rounds           primality_rounds set by a caller;
+//   overflow-off     overflow_check left off by a caller between calls.
 #include <gmp.h>
 #include <gmpxx.h>
 #include <sanitizer/common_interface_defs.h>
@@ -115,6 +133,47 @@ bool leave_out_nres_signed = false;
 bool leave_out_failed_write = false;
 bool leave_out_line_after_17 = false;
 bool leave_out_no_context = false;
+// The rules of the section "Rules of the words' base, the modulus and the caller's settings".
+bool leave_out_one_operand = false;
+bool leave_out_word_base = false;
+bool leave_out_kept_modulus = false;
+bool leave_out_compare = false;
+bool leave_out_compare_no_context = false;
+bool leave_out_fpack_fraction = false;
+bool leave_out_no_character = false;
+bool leave_out_io_base = false;
+bool leave_out_buffer_size = false;
+bool leave_out_rounds = false;
+bool leave_out_overflow_off = false;
+
+// FUZZ_KIT_CALLS_LEAVE_OUT's names of the classes.
+struct LeaveOut {
+    const char* name;
+    bool* flag;
+};
+constexpr LeaveOut leave_out_classes[] = {
+    {"small-room", &leave_out_small_room},
+    {"large-operand", &leave_out_large_operand},
+    {"isprime", &leave_out_isprime},
+    {"other-base", &leave_out_other_base},
+    {"fpack-sign", &leave_out_fpack_sign},
+    {"putdig-fraction", &leave_out_putdig_fraction},
+    {"nres-signed", &leave_out_nres_signed},
+    {"failed-write", &leave_out_failed_write},
+    {"line-after-17", &leave_out_line_after_17},
+    {"no-context", &leave_out_no_context},
+    {"one-operand", &leave_out_one_operand},
+    {"word-base", &leave_out_word_base},
+    {"kept-modulus", &leave_out_kept_modulus},
+    {"compare", &leave_out_compare},
+    {"compare-no-context", &leave_out_compare_no_context},
+    {"fpack-fraction", &leave_out_fpack_fraction},
+    {"no-character", &leave_out_no_character},
+    {"io-base", &leave_out_io_base},
+    {"buffer-size", &leave_out_buffer_size},
+    {"rounds", &leave_out_rounds},
+    {"overflow-off", &leave_out_overflow_off},
+};
 
 int call_number = 0;          // the call being checked, for the failure message
 int expected_exit_error = 0;  // the error whose report may end the child now
@@ -335,14 +394,27 @@ Outcome accepted_or_overflow() {
     return Outcome{true, 1u << error_overflow};
 }
 
-// The context after a call: the one current before it, as every call leaves it; the scratch
-// numbers are at zero between calls.
-void check_context(NumberContext* expected_context, std::uint32_t digit_base) {
+// The fields of the context that a caller may set (the setting calls below), as every call
+// leaves them.
+struct Settings {
+    std::uint32_t digit_base, word_base;
+    std::int32_t digits_per_word, io_buffer_size, primality_rounds;
+    std::uint32_t io_base;
+    bool overflow_check;
+    bool operator==(const Settings&) const = default;
+};
+Settings settings(const NumberContext* c) {
+    return {c->digit_base,       c->word_base, c->digits_per_word, c->io_buffer_size,
+            c->primality_rounds, c->io_base,   c->overflow_check};
+}
+
+// The context after a call: the one current before it, with the settings it had, as every
+// call leaves it; the scratch numbers are at zero between calls.
+void check_context(NumberContext* expected_context, const Settings& before) {
     NumberContext* c = ctx();
     check(c == expected_context, "another context is current");
     check(c->trace_depth == 0, "trace_depth is not 0 after a call");
-    check(c->overflow_check, "overflow_check is off after a call");
-    check(c->digit_base == digit_base, "the digit base is not the context's after a call");
+    check(settings(c) == before, "a call changed a setting of the context");
     check(c->errors_as_codes, "errors_as_codes is off after a call");
     // A number not prepared yet is zero by construction: its first use prepares it. Leaving
     // it so keeps the calls' own first uses in play.
@@ -358,7 +430,7 @@ void check_context(NumberContext* expected_context, std::uint32_t digit_base) {
 template <typename Call>
 bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
     NumberContext* c = ctx();
-    const std::uint32_t digit_base = c->digit_base;
+    const Settings settings_before = settings(c);
     std::vector<std::uint32_t> before[slot_count];
     bool is_given[slot_count] = {};
     for (const int i : given) is_given[i] = true;
@@ -368,7 +440,7 @@ bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
     }
     check(c->error_code == 0, "an error is recorded before a call");
     call();
-    check_context(c, digit_base);
+    check_context(c, settings_before);
     const int error = c->error_code;
     c->error_code = 0;
     if (error == 0) {
@@ -389,14 +461,16 @@ bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
     return error == 0;
 }
 
-// --- The text form --------------------------------------------------------------------------
-
-// digit_base's own text: the characters of the digit values.
-char digit_character(std::uint32_t value) {
-    if (value < 10) return static_cast<char>('0' + value);
-    if (value < 36) return static_cast<char>('A' + (value - 10));
-    return static_cast<char>('a' + (value - 36));
+// Runs `call` with overflow checking `checking`, and gives the caller's setting back.
+template <typename Call>
+void with_overflow_check(bool checking, Call call) {
+    const bool caller = ctx()->overflow_check;
+    ctx()->overflow_check = checking;
+    call();
+    ctx()->overflow_check = caller;
 }
+
+// --- The text form --------------------------------------------------------------------------
 
 int digit_value(unsigned char c, std::uint32_t base) {
     int value = -1;
@@ -436,10 +510,9 @@ struct Reading {
 
 // What instr gives for `text` in digit base `base`: putdig's limit of `word_limit` words of
 // that base, and fpack's test with overflow checking `checking` at capacity `capacity`.
-// A line of more than `longest` characters is refused (17): 1022 for a line that a newline
-// or a NUL ends, as both are stored and counted, 1023 for one that the end of a stream ends.
+// A line of more than `longest` characters is refused (17): see longest_line.
 Reading read_text(const std::string& text, std::uint32_t base, int word_limit, int capacity,
-                  bool checking, int longest = 1022) {
+                  bool checking, int longest) {
     Reading reading;
     const char* line = text.c_str();
     const int line_length = static_cast<int>(std::strcspn(line, "\n"));
@@ -524,20 +597,15 @@ int value_words(const Value& v, std::uint64_t r) {
     return numerator + words_in_radix(v.denominator, r);
 }
 
-// The digits of `magnitude` in `base`, most significant first; false when more than `most`.
-bool append_digits(std::string* out, const mpz_class& magnitude, std::uint32_t base, int most) {
-    if (mpz_sizeinbase(magnitude.get_mpz_t(), 2) > static_cast<std::size_t>(8 * most + 64)) {
-        return false;
-    }
-    std::string digits;
-    mpz_class rest = magnitude;
-    while (rest != 0) {
-        if (static_cast<int>(digits.size()) > most) return false;
-        const unsigned long digit = mpz_tdiv_q_ui(rest.get_mpz_t(), rest.get_mpz_t(), base);
-        digits.push_back(digit_character(static_cast<std::uint32_t>(digit)));
-    }
-    out->append(digits.rbegin(), digits.rend());
-    return true;
+// The text of a value in digit base `base` (2 to 62), as otstr and otnum write it before the
+// newline: the digits of GMP, whose characters are the kit's ("A" for 10, "a" for 36).
+std::string text_of(const Value& v, std::uint32_t base) {
+    if (v.numerator == 0) return "0";
+    const int gmp_base = base <= 36 ? -static_cast<int>(base) : static_cast<int>(base);
+    std::string text = v.numerator < 0 ? "-" : "";
+    text += mpz_class(abs(v.numerator)).get_str(gmp_base);
+    if (v.is_fraction()) text += "/" + v.denominator.get_str(gmp_base);
+    return text;
 }
 
 // --- The documented primality verdict -------------------------------------------------------
@@ -555,10 +623,20 @@ const std::vector<int>& primes_below_1000() {
     return primes;
 }
 
+// The rounds of isprime for x of `bits` bits (rule rounds): primality_rounds, or 2 + 10 *
+// primality_rounds div (bits - 210) above 220 bits, in whole numbers, from 0 to the 167
+// bases of the table.
+int round_count(int bits, std::int32_t primality_rounds) {
+    std::int64_t rounds = primality_rounds;
+    if (bits > 220) rounds = 2 + 10 * rounds / (bits - 210);
+    return static_cast<int>(std::clamp<std::int64_t>(rounds, 0, 167));
+}
+
 // isprime's decision for an integer x >= 2: trial division by the primes below 1000, then
 // strong probable-prime rounds to the bases 3, 5, 7, ... (used only where GMP's own test
-// disagrees with the kit, that is for a strong pseudoprime to those bases).
-int documented_verdict(const mpz_class& x) {
+// disagrees with the kit, that is for a strong pseudoprime to those bases, or where the
+// context's primality_rounds leaves few rounds).
+int documented_verdict(const mpz_class& x, std::int32_t primality_rounds) {
     const std::vector<int>& primes = primes_below_1000();
     for (const int p : primes) {
         const mpz_class q = x / p;
@@ -573,7 +651,7 @@ int documented_verdict(const mpz_class& x) {
         ++s;
     }
     const int bits = static_cast<int>(mpz_sizeinbase(x.get_mpz_t(), 2));
-    const int rounds = std::clamp(bits > 220 ? 2 + 60 / (bits - 210) : 6, 0, 167);
+    const int rounds = round_count(bits, primality_rounds);
     for (int n = 1; n <= rounds; ++n) {
         mpz_class y;
         const mpz_class base = primes[static_cast<std::size_t>(n)];
@@ -601,7 +679,13 @@ int documented_verdict(const mpz_class& x) {
 // else 2 more bytes: a 16-bit size) and a base (one byte below 224: one of 16 bases, else
 // 4 more bytes); mirvar: number, integer; freenum, isprime, otstr: number; cinstr, instr:
 // number, text; add, subtract, multiply, divide, egcd: x, y, z; premult, subdiv: x,
-// integer, z; gprime: integer (modulo 100000).
+// integer, z; gprime: integer (modulo 100000); set_digit_base: one byte b (below 16: one of
+// 16 bases, else base b - 14); a setting: a field (one byte modulo 4: io_base,
+// io_buffer_size, primality_rounds, overflow_check) and one byte b (below 16: one of 16
+// values at the field's edges, else io_base b - 16, 2 more bytes for a size modulo 1025,
+// rounds b - 16, or overflow_check's bit 0); compare: x, y; digit_count and digit_at: x,
+// integer p.
+// (The other calls' arguments are read in the order of their run_ functions.)
 class Program {
   public:
     Program(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -672,6 +756,10 @@ enum Call : int {
     call_nres_modmult,
     call_cinnum,
     call_otnum,
+    call_set_digit_base,
+    call_set_field,
+    call_compare,
+    call_digits,
     call_kinds
 };
 
@@ -726,17 +814,20 @@ void fail_parent(const char* what, int value);
 // Rule other-base. A number keeps the words of the context it was last written under
 // (Slot::radix). A routine reads each operand at its value whatever context made it: a
 // number of the current word base as it stands, one of another base converted into the
-// current one, or, where that value needs more words of the current base than the capacity,
-// refused with error 3 (in whatever order with the call's other refusals), every number left
-// as it was. A fraction whose parts fit one by one but not together may go either way.
-// `may_accept`: the call may finish without reading the operand (multiply by zero, text
-// output). A number a routine writes takes the current base (check_result).
+// current one. Where that value needs more words of the current base than the capacity, the
+// call goes as it goes for the same value made in the current base under a larger context
+// (rule one-operand, below); with one-operand left out, it is refused with error 3 instead
+// (in whatever order with the call's other refusals), every number left as it was, and a
+// fraction whose parts fit one by one but not together may go either way. `may_accept`: the
+// call may finish without reading the operand (multiply by zero, text output). A number a
+// routine writes takes the current base (check_result).
 bool other_base(int i) {
     return slots[i].radix != radix();
 }
 
 void other_base_rule(Outcome* outcome, std::initializer_list<int> operands, const Value* values,
                      bool may_accept = false) {
+    if (!leave_out_one_operand) return;  // rule one-operand: its value decides alone
     const int capacity = ctx()->capacity_words;
     for (const int i : operands) {
         const Value& v = *values++;
@@ -771,13 +862,17 @@ Value fpack_value(const mpz_class& n, const mpz_class& d) {
     return Value{negative ? -magnitude : magnitude, abs(d)};
 }
 
-// Rule putdig-fraction. putdig refuses a fraction (12), in whatever order with its other
-// refusals.
-void putdig_fraction_rule(Outcome* outcome, const Value& x) {
-    if (!x.is_fraction()) return;
-    outcome->accept = false;
-    outcome->errors |= 1u << error_fraction_operand;
+// Rules putdig-fraction, nres-signed and fpack-fraction: a routine that takes integers only
+// refuses a fraction operand (12), in whatever order with its other refusals.
+void refuse_fractions(Outcome* outcome, std::initializer_list<const Value*> operands) {
+    for (const Value* v : operands) {
+        if (!v->is_fraction()) continue;
+        outcome->accept = false;
+        outcome->errors |= 1u << error_fraction_operand;
+    }
 }
+
+// Rule putdig-fraction. putdig refuses a fraction (refuse_fractions).
 
 // Rule nres-signed. nres_modmult refuses a fraction (12), in whatever order with its other
 // refusals, and takes signed operands to their residue: w = x * y mod m, from 0 to m - 1.
@@ -814,6 +909,7 @@ bool position_after_17(const std::string& text, long position) {
 struct EntryPoint {
     const char* name;
     void (*call)();
+    const bool* left_out = nullptr;  // the class of a later rule that brought it in
 };
 constexpr EntryPoint entry_points[] = {
     {"mirvar", [] { mirvar(1); }},
@@ -841,11 +937,13 @@ constexpr EntryPoint entry_points[] = {
     {"nres_modmult", [] { nres_modmult(nullptr, nullptr, nullptr); }},
     {"set_to_int", [] { set_to_int(1, nullptr); }},
     {"set_digit_base", [] { set_digit_base(10); }},
+    {"compare", [] { compare(nullptr, nullptr); }, &leave_out_compare_no_context},
 };
 
 void check_no_context() {
     int failures = 0;
     for (const EntryPoint& entry : entry_points) {
+        if (entry.left_out != nullptr && *entry.left_out) continue;
         const int output = memfd_create("fuzz_kit_calls_no_context", 0);
         if (output < 0) fail_parent("memfd_create failed, errno", errno);
         std::fflush(nullptr);
@@ -889,6 +987,176 @@ void check_no_context() {
 enum class ModulusState { none, known, unknown };
 ModulusState modulus_state = ModulusState::none;
 mpz_class modulus_value;
+
+// --- Rules of the words' base, the modulus and the caller's settings -------------------------
+//
+// As in the section above, each rule once, under the name of its class of calls.
+
+// Rule one-operand. An operand is read at its value, whatever word base it was made in: the
+// calls' models work out every outcome from the operands' values, a number of another word
+// base taking the words its value needs in the current one (other_base_rule).
+
+// Rule word-base. Between calls, set_digit_base(base) sets the current context's digit base,
+// word base and digits per word as digit_format gives them, and nothing else: the numbers
+// keep their words and values, so that those made before it are numbers of another base
+// (other-base), and the modulus in use keeps its value. Bases from a table and 2 to 241, so
+// that a child never asks for more word bases than a process holds.
+void run_set_digit_base(Program& program) {
+    static constexpr std::uint32_t bases[16] = {
+        0, 2, 3, 7, 10, 16, 36, 60, 61, 256, 65536, 46341, 100, 59049, 10007, 1000000000};
+    const std::uint8_t choice = program.byte();
+    const std::uint32_t base = choice < 16 ? bases[choice] : choice - 14u;
+    if (leave_out_word_base) return;
+    NumberContext* c = ctx();
+    Settings expected = settings(c);
+    const DigitBase format = digit_base_of(base);
+    expected.digit_base = base;
+    expected.word_base = format.word_base;
+    expected.digits_per_word = format.digits_per_word;
+    set_digit_base(base);
+    check(settings(c) == expected && c->error_code == 0, "set_digit_base set another format");
+}
+
+// Rule kept-modulus. isprime leaves the modulus a caller set (prepare_monty, powltr) as it
+// was, so that a later nres_modmult reduces by the caller's m: checked at once, (m - 1)^2
+// mod m being 1 (m - 1 read by cinstr in decimal into a number of its own), and by the
+// program's later nres_modmult calls. With none set it may leave one of its own; left out,
+// the modulus is unknown after an isprime.
+void modulus_after_isprime() {
+    if (leave_out_kept_modulus || modulus_state != ModulusState::known) {
+        modulus_state = ModulusState::unknown;
+        return;
+    }
+    NumberContext* c = ctx();
+    const mpz_class m_minus_1 = modulus_value - 1;
+    if (words_in_radix(m_minus_1, radix()) > c->capacity_words) return;  // not in this base
+    const Settings caller = settings(c);
+    c->io_base = 10;
+    c->io_buffer_size = io_buffer_default_size;
+    Slot probe{mirvar(0), c->capacity_words, radix()};
+    check(probe.number != nullptr && cinstr(probe.number, m_minus_1.get_str().c_str()) != 0,
+          "the probe of the modulus is not read");
+    nres_modmult(probe.number, probe.number, probe.number);
+    Value v;
+    check(c->error_code == 0 && value_of(probe, &v) && v.numerator == 1 && !v.is_fraction(),
+          "isprime did not leave the caller's modulus");
+    freenum(probe.number);
+    c->io_base = caller.io_base;
+    c->io_buffer_size = caller.io_buffer_size;
+}
+
+// Rule compare. compare, digit_count and digit_at read an integer at its value, as every
+// routine does: compare gives the sign of x - y, digit_count the number of digits of the
+// current digit base in x (0 for 0), digit_at(x, p) the digit at position p (0 for p < 1 and
+// beyond the digits).
+void run_compare(Program& program) {
+    const int x = program.number();
+    const int y = program.number();
+    Value v[2];
+    if (leave_out_compare || !readable({x, y}, v)) return;
+    if (v[0].is_fraction() || v[1].is_fraction()) return;  // it orders integers
+    Outcome outcome = accepted();
+    other_base_rule(&outcome, {x, y}, v);
+    int returned = 2;
+    const bool ok = run_call({x, y}, outcome,
+                             [&] { returned = compare(slots[x].number, slots[y].number); });
+    const int order = cmp(v[0].numerator, v[1].numerator);
+    if (ok) check(returned == (order > 0) - (order < 0), "compare's order differs from GMP's");
+}
+
+void run_digits(Program& program) {
+    const int x = program.number();
+    const std::int32_t p = program.integer();
+    Value v[1];
+    if (leave_out_compare || !readable({x}, v) || v[0].is_fraction()) return;
+    const std::uint32_t base = ctx()->digit_base;
+    Outcome outcome = accepted();
+    other_base_rule(&outcome, {x}, v);
+    int count = -1;
+    int digit = -1;
+    const bool ok = run_call({x}, outcome, [&] {
+        count = digit_count(slots[x].number);
+        if (base != 0) digit = digit_at(slots[x].number, p);  // a digit of 2^32 is no int
+    });
+    if (!ok) return;
+    const mpz_class magnitude = abs(v[0].numerator);
+    const int digits = words_in_radix(magnitude, radix_of(base));
+    check(count == digits, "digit_count differs from GMP's");
+    if (base == 0) return;
+    mpz_class expected = 0;
+    if (p >= 1 && p <= digits) expected = magnitude / power(base, p - 1) % base;
+    check(digit == expected.get_si(), "digit_at differs from GMP's");
+}
+
+// Rule compare-no-context. Before the first mirsys, compare reports error 18 as every entry
+// point does (check_no_context).
+
+// Rule fpack-fraction. fpack packs integers: it refuses a fraction numerator or denominator
+// (refuse_fractions), the numbers left as they were.
+
+// Rule no-character. A digit is written only where it has a character: "0" to "9", "A" to
+// "Z" and "a" to "z" for the values 0 to 61, the characters the reader takes for them from
+// base 17 on. otstr and otnum refuse a digit base above 62 as one above 256 (1); the readers
+// (instr in the digit base, cinstr and cinnum in io_base) read any base up to 256, whose
+// digits above 61 no text holds. Left out, no text call is made in a base from 63 to 256.
+constexpr std::uint32_t highest_written_base = 62;
+int text_base_error(std::uint32_t base, bool writing) {
+    if (base == 1) return error_illegal_base;
+    const std::uint32_t highest = writing ? highest_written_base : 256;
+    return base == 0 || base > highest ? error_base_too_big : 0;
+}
+bool without_characters_left_out(std::uint32_t base) {
+    return leave_out_no_character && base > highest_written_base && base <= 256;
+}
+
+// Rules io-base, buffer-size, rounds and overflow-off: between calls a caller may set
+// io_base, io_buffer_size, primality_rounds and overflow_check anywhere in their range (here
+// from the edges mostly), and every call leaves them as they were (check_context).
+//   io-base        cinstr and cinnum parse in io_base, any 32-bit value (no-character);
+//   buffer-size    io_buffer_size from 0 to the 1024 characters of the context's buffer: a
+//                  line whose characters, its newline or NUL counted, reach it is refused
+//                  (17, longest_line), and otstr refuses a digit that would follow the
+//                  first io_buffer_size - 5 characters (17), leaving the text as it was and
+//                  returning 0 (zero's "0" may be written or refused);
+//   rounds         any primality_rounds: isprime's rounds are worked out in whole numbers,
+//                  with no overflow (documented_verdict);
+//   overflow-off   overflow_check left off: only the text input reads it, where the calls
+//                  set it themselves.
+void run_set_field(Program& program) {
+    static constexpr std::uint32_t io_bases[16] = {0,  1,  2,   10,  16,  17,  36,    60,
+                                                   61, 62, 100, 255, 256, 257, 65536, 0xFFFFFFFFu};
+    static constexpr std::int32_t buffer_sizes[16] = {0, 1, 2,   3,   4,    5,    6,    7,
+                                                      8, 9, 100, 512, 1021, 1022, 1023, 1024};
+    static constexpr std::int32_t rounds[16] = {
+        INT32_MIN, -1, 0, 1, 2, 5, 6, 7, 166, 167, 168, 1000, 214748364, 214748365,
+        INT32_MAX - 1, INT32_MAX};
+    NumberContext* c = ctx();
+    const std::uint8_t field = program.byte();
+    const std::uint8_t choice = program.byte();
+    switch (field % 4) {
+        case 0:
+            if (!leave_out_io_base) c->io_base = choice < 16 ? io_bases[choice] : choice - 16u;
+            break;
+        case 1: {
+            const int size = choice < 16 ? buffer_sizes[choice]
+                                         : program.half_word() % (io_buffer_default_size + 1);
+            if (!leave_out_buffer_size) c->io_buffer_size = size;
+            break;
+        }
+        case 2:
+            if (!leave_out_rounds) c->primality_rounds = choice < 16 ? rounds[choice] : choice - 16;
+            break;
+        default:
+            if (!leave_out_overflow_off) c->overflow_check = choice % 2 != 0;
+            break;
+    }
+}
+
+// The most characters a line may hold before its end: one more at the end of a stream than
+// before a newline or a NUL, which is stored and counted.
+int longest_line(bool ended_by_stream_end = false) {
+    return ctx()->io_buffer_size - (ended_by_stream_end ? 1 : 2);
+}
 
 // --- The capacity of a context ----------------------------------------------------------------
 //
@@ -1005,10 +1273,12 @@ enum class Reader { cinstr, instr, instr_unchecked };
 
 // What cinstr (and cinnum) read from a line: the digits of io_base with overflow checking
 // off, then the capacity test of the parts, then the conversion into the context's word base.
-Reading converting_reading(const std::string& text, int longest = 1022) {
+Reading converting_reading(const std::string& text, int longest) {
     NumberContext* c = ctx();
-    Reading reading =
-        read_text(text, c->io_base, 2 * c->capacity_words, c->capacity_words, false, longest);
+    Reading reading;
+    reading.error = text_base_error(c->io_base, false);
+    if (reading.error != 0) return reading;
+    reading = read_text(text, c->io_base, 2 * c->capacity_words, c->capacity_words, false, longest);
     if (reading.error == 0) {
         const std::uint64_t parse_radix = radix_of(digit_base_of(c->io_base).word_base);
         const Value& v = reading.value;
@@ -1046,29 +1316,22 @@ void run_text(Program& program, Reader reader) {
     const int word_limit = reader == Reader::instr ? c->capacity_words : 2 * c->capacity_words;
     if (!writable(z, word_limit)) return;
     const bool converting = reader == Reader::cinstr;
+    if (without_characters_left_out(converting ? c->io_base : c->digit_base)) return;
     Reading reading;
     if (converting) {
-        reading = converting_reading(text);
-    } else if (c->digit_base == 0 || c->digit_base > 256) {
-        reading.error = error_base_too_big;
-    } else {
+        reading = converting_reading(text, longest_line());
+    } else if ((reading.error = text_base_error(c->digit_base, false)) == 0) {
         reading = read_text(text, c->digit_base, word_limit, c->capacity_words,
-                            reader == Reader::instr);
+                            reader == Reader::instr, longest_line());
     }
-    Outcome outcome = reader_outcome(reading, z, word_limit);
-    if (!converting && c->digit_base > 60 && c->digit_base <= 256) {
-        // The text form has characters for digit values up to 59 only: the reader may
-        // refuse the larger digit bases as it refuses those above 256.
-        outcome.errors |= 1u << error_base_too_big;
-    }
+    const Outcome outcome = reader_outcome(reading, z, word_limit);
     int length = -1;
     const bool ok = run_call({z}, outcome, [&] {
         if (converting) {
             length = cinstr(slots[z].number, text.c_str());
         } else {
-            c->overflow_check = reader == Reader::instr;
-            length = instr(slots[z].number, text.c_str());
-            c->overflow_check = true;
+            with_overflow_check(reader == Reader::instr,
+                                [&] { length = instr(slots[z].number, text.c_str()); });
         }
     });
     check(length == (ok ? reading.length : 0), "the reader returned another length");
@@ -1276,7 +1539,13 @@ void run_isprime(Program& program) {
     const int x = program.number();
     Value v[1];
     if (leave_out_isprime || !readable({x}, v)) return;
-    if (mpz_sizeinbase(v[0].numerator.get_mpz_t(), 2) > most_prime_bits) return;
+    const auto bits = static_cast<std::int64_t>(mpz_sizeinbase(v[0].numerator.get_mpz_t(), 2));
+    if (bits > most_prime_bits) return;
+    // No more work than 6 rounds on most_prime_bits, whatever primality_rounds asks for.
+    if (round_count(static_cast<int>(bits), ctx()->primality_rounds) * bits * bits >
+        std::int64_t{6} * most_prime_bits * most_prime_bits) {
+        return;
+    }
     if (v[0].is_fraction() && mpz_sizeinbase(v[0].denominator.get_mpz_t(), 2) > most_prime_bits) {
         return;
     }
@@ -1296,12 +1565,13 @@ void run_isprime(Program& program) {
     other_base_rule(&outcome, {x}, v, v[0].numerator < 2);
     int returned = -1;
     const bool ok = run_call({x}, outcome, [&] { returned = isprime(slots[x].number); });
-    modulus_state = ModulusState::unknown;  // its rounds may have set one
+    modulus_after_isprime();
     if (!ok) {
         check(returned == 0, "isprime returned a verdict after an error");
         return;
     }
-    if (returned != verdict && !(returned == documented_verdict(v[0].numerator))) {
+    if (returned != verdict &&
+        !(returned == documented_verdict(v[0].numerator, ctx()->primality_rounds))) {
         fail("isprime's verdict differs from GMP's");
     }
 }
@@ -1311,28 +1581,20 @@ void run_otstr(Program& program) {
     Value v[1];
     if (!readable({x}, v)) return;
     NumberContext* c = ctx();
+    if (without_characters_left_out(c->digit_base)) return;
     const int text_room = c->io_buffer_size + 1;
     Outcome outcome = accepted();
     std::string expected;
-    if (c->digit_base == 0 || c->digit_base > 256) {
-        outcome = refused(error_base_too_big);
-    } else if (v[0].numerator == 0) {
-        expected = "0";
+    if (const int error = text_base_error(c->digit_base, true); error != 0) {
+        outcome = refused(error);
     } else {
-        // A digit that would follow the first io_buffer_size - 5 characters is refused (17).
-        const int most = c->io_buffer_size - 5;
-        if (v[0].numerator < 0) expected = "-";
-        bool written = append_digits(&expected, abs(v[0].numerator), c->digit_base, most);
-        if (written && v[0].is_fraction()) {
-            expected += "/";
-            written = append_digits(&expected, v[0].denominator, c->digit_base, most);
-        }
-        if (!written || static_cast<int>(expected.size()) > most) {
+        // A digit that would follow the first io_buffer_size - 5 characters is refused (17);
+        // zero's "0" may be written all the same (rule buffer-size).
+        expected = text_of(v[0], c->digit_base);
+        if (static_cast<int>(expected.size()) > c->io_buffer_size - 5) {
             outcome = refused(error_io_buffer_overflow);
+            outcome.accept = v[0].numerator == 0;
         }
-    }
-    if (c->digit_base > 60 && c->digit_base <= 256) {
-        outcome.errors |= 1u << error_base_too_big;  // as the reader, see run_text
     }
     other_base_rule(&outcome, {x}, v, true);
     std::vector<char> text(static_cast<std::size_t>(text_room) + 1, '\x55');
@@ -1386,24 +1648,22 @@ void run_putdig(Program& program, bool checking) {
         value = v[0].numerator < 0 ? -magnitude : magnitude;
         if (words_now(x, v[0]) > limit) outcome = accepted_or_overflow();
     }
-    putdig_fraction_rule(&outcome, v[0]);
+    refuse_fractions(&outcome, {&v[0]});
     other_base_rule(&outcome, {x}, v);
     const bool ok = run_call({x}, outcome, [&] {
-        c->overflow_check = checking;
-        putdig(n, slots[x].number, p);
-        c->overflow_check = true;
+        with_overflow_check(checking, [&] { putdig(n, slots[x].number, p); });
     });
     if (ok) check_result(slots[x], integer(value));
 }
 
-// fpack(numerator, denominator, result) of two integers, with overflow checking on or off.
+// fpack(numerator, denominator, result), with overflow checking on or off.
 void run_fpack(Program& program, bool checking) {
     const int a = program.number();
     const int d = program.number();
     const int z = program.number();
     Value v[2];
     if (!readable({a, d}, v) || !writable(z)) return;
-    if (v[0].is_fraction() || v[1].is_fraction()) return;  // it packs integers
+    if (leave_out_fpack_fraction && (v[0].is_fraction() || v[1].is_fraction())) return;
     if (leave_out_fpack_sign && v[1].numerator < 0) return;
     NumberContext* c = ctx();
     Outcome outcome = accepted();
@@ -1425,11 +1685,11 @@ void run_fpack(Program& program, bool checking) {
             outcome.errors |= 1u << error_overflow;
         }
     }
+    refuse_fractions(&outcome, {&v[0], &v[1]});  // rule fpack-fraction
     other_base_rule(&outcome, {a, d}, v);
     const bool ok = run_call({a, d, z}, outcome, [&] {
-        c->overflow_check = checking;
-        fpack(slots[a].number, slots[d].number, slots[z].number);
-        c->overflow_check = true;
+        with_overflow_check(checking,
+                            [&] { fpack(slots[a].number, slots[d].number, slots[z].number); });
     });
     if (ok) check_result(slots[z], value);
 }
@@ -1553,31 +1813,12 @@ void run_nres_modmult(Program& program) {
         product = residue(v[0].numerator, v[1].numerator, modulus_value);
         if (words_in_radix(product, radix()) > slots[w].room) outcome = refused(error_overflow);
     }
-    if (v[0].is_fraction() || v[1].is_fraction()) {
-        outcome.accept = false;
-        outcome.errors |= 1u << error_fraction_operand;
-    }
+    refuse_fractions(&outcome, {&v[0], &v[1]});
     other_base_rule(&outcome, {x, y}, v);
     const bool ok = run_call({x, y, w}, outcome, [&] {
         nres_modmult(slots[x].number, slots[y].number, slots[w].number);
     });
     if (ok) check_result(slots[w], integer(product));
-}
-
-// The text of a value in digit base `base` (2 to 256), as otnum writes it before the newline.
-std::string text_of(const Value& v, std::uint32_t base) {
-    if (v.numerator == 0) return "0";
-    const auto digits = [base](const mpz_class& magnitude) {
-        if (base <= 36) return magnitude.get_str(-static_cast<int>(base));
-        if (base <= 62) return magnitude.get_str(static_cast<int>(base));
-        std::string out;
-        append_digits(&out, magnitude, base, 1 << 26);
-        return out;
-    };
-    std::string text = v.numerator < 0 ? "-" : "";
-    text += digits(abs(v.numerator));
-    if (v.is_fraction()) text += "/" + digits(v.denominator);
-    return text;
 }
 
 // The streams otnum writes to: one that takes everything, and ones whose writes fail.
@@ -1599,14 +1840,10 @@ void run_otnum(Program& program) {
     if (!readable({x}, v)) return;
     if (leave_out_failed_write && kind != OutputStream::memory) return;
     NumberContext* c = ctx();
-    Outcome outcome = accepted();
-    std::string expected;
-    if (c->digit_base == 0 || c->digit_base > 256) {
-        outcome = refused(error_base_too_big);
-    } else {
-        expected = text_of(v[0], c->digit_base);
-        if (c->digit_base > 60) outcome.errors |= 1u << error_base_too_big;  // see run_text
-    }
+    if (without_characters_left_out(c->digit_base)) return;
+    const int base_error = text_base_error(c->digit_base, true);
+    Outcome outcome = base_error != 0 ? refused(base_error) : accepted();
+    const std::string expected = base_error != 0 ? "" : text_of(v[0], c->digit_base);
     other_base_rule(&outcome, {x}, v, true);
 
     char* memory = nullptr;
@@ -1665,14 +1902,17 @@ void run_cinnum(Program& program) {
     const std::size_t line_end = text.find_first_of(std::string("\n\0", 2));
     const bool ended = line_end != std::string::npos;  // by a newline or a NUL, not the end
     const std::size_t line_length = ended ? line_end : text.size();
-    if (leave_out_line_after_17 && line_length >= 1023) return;
+    if (leave_out_line_after_17 && static_cast<int>(line_length) > longest_line(!ended)) return;
+    if (without_characters_left_out(ctx()->io_base)) return;
+    // A refused io_base and a failed read: either may come first.
+    if (failing && text_base_error(ctx()->io_base, false) != 0) return;
     Outcome outcome = accepted();
     Reading reading;
     if (!failing) {
-        // The line up to the end of the stream may hold one character more than one ended by
-        // a newline or a NUL, which is stored and counted.
-        reading = converting_reading(text.substr(0, line_length), ended ? 1022 : 1023);
+        reading = converting_reading(text.substr(0, line_length), longest_line(!ended));
         outcome = reader_outcome(reading, z, 2 * ctx()->capacity_words);
+    } else if (ctx()->io_buffer_size <= 0) {
+        outcome.errors |= 1u << error_io_buffer_overflow;  // the buffer full before a read
     }
     std::FILE* stream = failing ? std::fopen("/dev/null", "w")  // reading it fails
                                 : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
@@ -1683,7 +1923,8 @@ void run_cinnum(Program& program) {
                              outcome, [&] { length = cinnum(slots[z].number, stream); });
     const long position = std::ftell(stream);
     if (failing) {
-        check(length == 0 && std::ferror(stream), "cinnum on a failing stream read something");
+        check(length == 0 && (std::ferror(stream) || !ok),
+              "cinnum on a failing stream read something");
     } else {
         check(length == (ok ? reading.length : 0), "cinnum returned another length");
         if (ok) check_result(slots[z], reading.value);
@@ -1692,6 +1933,9 @@ void run_cinnum(Program& program) {
         if (reading.error == error_io_buffer_overflow) {
             check(position_after_17(text, position),
                   "cinnum left the rest of a line refused with error 17");
+        } else if (text_base_error(ctx()->io_base, false) != 0) {
+            // Refused before the line is read, or after.
+            check(position == 0 || position == after_line, "cinnum stopped inside the line");
         } else {
             check(position == after_line, "cinnum did not stop after the line");
         }
@@ -1741,7 +1985,11 @@ void run_program(const std::uint8_t* data, std::size_t size) {
                                                       "powltr",
                                                       "nres_modmult",
                                                       "cinnum",
-                                                      "otnum"};
+                                                      "otnum",
+                                                      "set_digit_base",
+                                                      "setting",
+                                                      "compare",
+                                                      "digit_count and digit_at"};
     Program program(data, size);
     for (call_number = 1; call_number <= most_calls && program.more(); ++call_number) {
         const int kind = program.byte() % call_kinds;
@@ -1779,6 +2027,10 @@ void run_program(const std::uint8_t* data, std::size_t size) {
             case call_nres_modmult: run_nres_modmult(program); break;
             case call_cinnum: run_cinnum(program); break;
             case call_otnum: run_otnum(program); break;
+            case call_set_digit_base: run_set_digit_base(program); break;
+            case call_set_field: run_set_field(program); break;
+            case call_compare: run_compare(program); break;
+            case call_digits: run_digits(program); break;
             default: break;
         }
     }
@@ -1876,17 +2128,20 @@ void end_child() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* list = std::getenv("FUZZ_KIT_CALLS_LEAVE_OUT")) {
-        const std::string leave_out = std::string(",") + list + ",";
-        leave_out_small_room = leave_out.find(",small-room,") != std::string::npos;
-        leave_out_large_operand = leave_out.find(",large-operand,") != std::string::npos;
-        leave_out_isprime = leave_out.find(",isprime,") != std::string::npos;
-        leave_out_other_base = leave_out.find(",other-base,") != std::string::npos;
-        leave_out_fpack_sign = leave_out.find(",fpack-sign,") != std::string::npos;
-        leave_out_putdig_fraction = leave_out.find(",putdig-fraction,") != std::string::npos;
-        leave_out_nres_signed = leave_out.find(",nres-signed,") != std::string::npos;
-        leave_out_failed_write = leave_out.find(",failed-write,") != std::string::npos;
-        leave_out_line_after_17 = leave_out.find(",line-after-17,") != std::string::npos;
-        leave_out_no_context = leave_out.find(",no-context,") != std::string::npos;
+        std::string rest = list;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const std::string name = rest.substr(0, comma);
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+            const auto named = [&](const LeaveOut& c) { return name == c.name; };
+            const LeaveOut* c = std::find_if(std::begin(leave_out_classes),
+                                             std::end(leave_out_classes), named);
+            if (c == std::end(leave_out_classes)) {
+                std::fprintf(stderr, "fuzz_kit_calls: no class %s to leave out\n", name.c_str());
+                std::exit(2);
+            }
+            *c->flag = true;
+        }
     }
     check_capacity_model();
     if (!leave_out_no_context) check_no_context();
