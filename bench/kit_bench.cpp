@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,13 +274,14 @@ BENCHMARK(mpz_mul_ui_chain_to_1776_factorial);
 
 // Time per unit as a counter: ns_per_character, ns_per_digit or ns_per_word.
 benchmark::Counter per_unit(double units) {
-    return benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+    return benchmark::Counter(
+        units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The bridge's conversions of a decimal magnitude to GMP and back (one load, one store) at
 // the calculator's sizes, per word, up to its largest numbers: 45 words (mirsys(400, 10)) and
-// 556 (mirsys(5000, 10)). Every GMP-backed routine pays them; they set basecase_words in gmp_bridge.cpp.
+// 556 (mirsys(5000, 10)). Every GMP-backed routine pays them; they set basecase_words in
+// gmp_bridge.cpp.
 void convert_decimal_words(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     bignum::mirsys(9 * count, 10);
@@ -344,7 +345,8 @@ void gmp_decimal_conversion(benchmark::State& state, GmpConversion which) {
     const auto count = static_cast<int>(state.range(0));
     const std::string text = decimal_digits(9 * count, '1', 13);
     std::vector<unsigned char> digits(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) digits[i] = static_cast<unsigned char>(text[i] - '0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        digits[i] = static_cast<unsigned char>(text[i] - '0');
     std::vector<unsigned char> out(digits.size() + 1);
     std::vector<mp_limb_t> limbs(digits.size() / 19 + 2);
     std::vector<mp_limb_t> copy(limbs.size() + 1);
@@ -361,11 +363,17 @@ void gmp_decimal_conversion(benchmark::State& state, GmpConversion which) {
     state.counters["ns_per_word"] = per_unit(count);
 }
 BENCHMARK_CAPTURE(gmp_decimal_conversion, set_str, GmpConversion::from_digits)
-    ->Arg(22)->Arg(45)->Arg(90);
+    ->Arg(22)
+    ->Arg(45)
+    ->Arg(90);
 BENCHMARK_CAPTURE(gmp_decimal_conversion, get_str, GmpConversion::to_digits)
-    ->Arg(22)->Arg(45)->Arg(90);
+    ->Arg(22)
+    ->Arg(45)
+    ->Arg(90);
 BENCHMARK_CAPTURE(gmp_decimal_conversion, set_str_and_get_str, GmpConversion::both)
-    ->Arg(22)->Arg(45)->Arg(90);
+    ->Arg(22)
+    ->Arg(45)
+    ->Arg(90);
 
 // A 405-digit prime (two strong rounds) and a 405-digit composite with no factor below 1000
 // (the first round rejects it).

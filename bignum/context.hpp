@@ -110,20 +110,20 @@ struct NumberContext {
     // Working numbers in scratch_block: each handle is the start of the number's first slot,
     // whose contents mean nothing until it is prepared. Read them with scratch_number only.
     BigNum scratch[scratch_count];
-    char* io_buffer;                  // io_buffer_size characters plus a terminating NUL
+    char* io_buffer;  // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
     bool errors_as_codes;     // record errors in error_code instead of reporting them
     std::int32_t error_code;  // while non-zero every traced routine returns at once
     std::int32_t primality_rounds;
-    std::uint32_t io_base;          // base of the converting text routines
-    bool trace_printing;            // every routine entry writes a trace line
+    std::uint32_t io_base;  // base of the converting text routines
+    bool trace_printing;    // every routine entry writes a trace line
     // The primes of the last gprime, ascending, then a 0: none until trial division or a
     // caller builds it. Trial division rebuilds it with gprime(1000) unless it holds exactly
     // the 168 primes below 1000, so a caller's table never changes a verdict.
     std::int32_t* small_primes;
     std::int32_t small_prime_count;  // entries of small_primes before its 0
-    std::int32_t bytes_per_number;  // size of one number's storage block
-    void* scratch_block;            // 23 slots of bytes_per_number, written as they are used
+    std::int32_t bytes_per_number;   // size of one number's storage block
+    void* scratch_block;             // 23 slots of bytes_per_number, written as they are used
     // Bit i set once scratch[i] is prepared (see scratch_number); never cleared.
     std::uint32_t scratch_prepared;
     // Bit i set while scratch[i] is claimed (scratch.hpp).

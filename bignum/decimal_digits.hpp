@@ -29,7 +29,8 @@ inline bool eight_decimal_digits(const char* text, std::uint32_t* value) {
         v -= threes;
         v = v * 10 + (v >> 8);  // the even bytes: 10 * the digit + the next one
         v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
-             ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >> 32;
+             ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+            32;
         *value = static_cast<std::uint32_t>(v);
         return true;
     } else {

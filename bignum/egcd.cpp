@@ -36,8 +36,8 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     if (!operands) return 0;
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.
-    const int length = kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(),
-                                              gcd.output());
+    const int length =
+        kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(), gcd.output());
     if (length < 0) {
         gcd.refuse();
         return 0;

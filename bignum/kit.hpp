@@ -7,9 +7,9 @@
 // Exactly one context is current for the whole process: mirsys builds a new one and makes it
 // current, and every routine below works under it; called before the first mirsys, any of
 // them reports error 18 and ends the process. A number keeps the room of the context that
-// was current when mirvar made it, and no routine writes past it. No routine returns an error to its caller: an error
-// is reported with report_error, which writes the routine trace and the message to standard
-// output and ends the process with exit status 0.
+// was current when mirvar made it, and no routine writes past it. No routine returns an error to
+// its caller: an error is reported with report_error, which writes the routine trace and the
+// message to standard output and ends the process with exit status 0.
 #pragma once
 
 #include <cstdint>

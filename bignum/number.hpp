@@ -23,8 +23,8 @@
 
 #include "kit.hpp"
 #include "number_block.hpp"
-#include "words.hpp"
 #include "word_base.hpp"
+#include "words.hpp"
 
 namespace bignum {
 
@@ -136,7 +136,8 @@ class Destination {
 
     // True when a result of `length` words fits; otherwise raises `error` and returns false.
     bool admits(int length, std::int32_t error = error_overflow) const {
-        if (length <= limit_) [[likely]] return true;
+        if (length <= limit_) [[likely]]
+            return true;
         report_error(error);
         return false;
     }

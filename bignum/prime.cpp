@@ -169,9 +169,9 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     if (!operands) return;
     const Destination product(w, ctx->capacity_words);
     // The residue of the signed product, in [0, m).
-    const int length = kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
-                                            is_negative(x) != is_negative(y), modulus,
-                                            product.output());
+    const int length =
+        kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
+                             is_negative(x) != is_negative(y), modulus, product.output());
     if (length < 0) {
         product.refuse();
         return;

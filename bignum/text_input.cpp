@@ -109,8 +109,9 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     }
     // The words result receives must fit its room: the parts for a fraction, the numerator as
     // it stands for an integer. Refused as parts beyond the capacity are.
-    const int result_words =
-        is_zero(numerator) ? 0 : denominator_words == 0 ? numerator_length(numerator) : total;
+    const int result_words = is_zero(numerator)       ? 0
+                             : denominator_words == 0 ? numerator_length(numerator)
+                                                      : total;
     const Destination packed(result, static_cast<int>(result->room), format.code);  // its room
     if (!packed.admits(result_words, error_fraction_overflow)) return;
     // The value is numerator / denominator: a negative denominator's sign goes on it.
@@ -134,7 +135,6 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     packed.set_parts(numerator_words, denominator_words, negative);
     assert(is_normalized(result));
 }
-
 
 // Where a line of text comes from: the caller's text, read up to its NUL, or a stream, read
 // up to its end or to a read that fails. With neither, the line is empty.

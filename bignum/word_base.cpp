@@ -21,7 +21,8 @@ std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
     for (int code = 0; code < base_code_count; ++code) {
         if (coded_word_bases[code] == word_base) return static_cast<std::uint16_t>(code);
     }
-    if (base_code_count == most_base_codes) [[unlikely]] return std::nullopt;
+    if (base_code_count == most_base_codes) [[unlikely]]
+        return std::nullopt;
     coded_word_bases[base_code_count] = word_base;
     return static_cast<std::uint16_t>(base_code_count++);
 }

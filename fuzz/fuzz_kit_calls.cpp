@@ -110,9 +110,9 @@ using namespace bignum;
 
 constexpr unsigned child_time_limit_seconds = 10;
 constexpr int slot_count = 6;
-constexpr int most_calls = 64;      // calls run per input; the rest of the input is ignored
-constexpr int most_contexts = 4;    // contexts a program may build after the start-up one
-constexpr int most_words = 4096;    // larger operands are left out of the arithmetic
+constexpr int most_calls = 64;         // calls run per input; the rest of the input is ignored
+constexpr int most_contexts = 4;       // contexts a program may build after the start-up one
+constexpr int most_words = 4096;       // larger operands are left out of the arithmetic
 constexpr int most_prime_bits = 2048;  // larger operands are left out of isprime
 constexpr std::uint64_t radix_2_32 = std::uint64_t{1} << 32;
 
@@ -188,7 +188,7 @@ struct SharedState {
 };
 SharedState* shared = nullptr;
 
-const char* call_name = "";   // its routine
+const char* call_name = "";  // its routine
 
 [[noreturn]] void fail(const char* what, int value = -1) {
     std::fprintf(stderr, "fuzz_kit_calls: call %d (%s): %s", call_number, call_name, what);
@@ -204,9 +204,12 @@ void check(bool holds, const char* what) {
 
 const char* error_message(int error) {
     switch (error) {
-        case error_illegal_base: return "Illegal number base\n";
-        case error_numbers_too_big: return "Numbers too big\n";
-        default: return nullptr;
+        case error_illegal_base:
+            return "Illegal number base\n";
+        case error_numbers_too_big:
+            return "Numbers too big\n";
+        default:
+            return nullptr;
     }
 }
 
@@ -216,8 +219,8 @@ void finish_child(int status, void*) {
     std::fflush(nullptr);
     const char* message = error_message(expected_exit_error);
     if (message == nullptr) {
-        std::fprintf(stderr, "fuzz_kit_calls: call %d: the process ended, status %d\n",
-                     call_number, status);
+        std::fprintf(stderr, "fuzz_kit_calls: call %d: the process ended, status %d\n", call_number,
+                     status);
         _exit(100);
     }
     std::string output;
@@ -227,8 +230,8 @@ void finish_child(int status, void*) {
         output.append(buffer, static_cast<std::size_t>(n));
     }
     if (status != 0 || output.find(message) == std::string::npos) {
-        std::fprintf(stderr, "fuzz_kit_calls: call %d: not the report of error %d\n",
-                     call_number, expected_exit_error);
+        std::fprintf(stderr, "fuzz_kit_calls: call %d: not the report of error %d\n", call_number,
+                     expected_exit_error);
         _exit(101);
     }
     if (shared_counters != nullptr) {
@@ -289,7 +292,7 @@ int words_in_radix(const mpz_class& v, std::uint64_t radix) {
 
 struct Slot {
     BigNum number = nullptr;
-    int room = 0;            // capacity_words of the context it was made under
+    int room = 0;             // capacity_words of the context it was made under
     std::uint64_t radix = 0;  // the word radix of the context it was last written under
 };
 
@@ -379,8 +382,8 @@ Value integer(const mpz_class& v) {
 // --- What a call may answer, and the check of what it answered ------------------------------
 
 struct Outcome {
-    bool accept = false;   // the call may be accepted
-    unsigned errors = 0;   // bit n: the call may be refused with error n
+    bool accept = false;  // the call may be accepted
+    unsigned errors = 0;  // bit n: the call may be refused with error n
 };
 
 Outcome accepted() {
@@ -444,8 +447,9 @@ bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
     const int error = c->error_code;
     c->error_code = 0;
     if (error == 0) {
-        if (!expected.accept) fail("the call is accepted where it must be refused, error mask",
-                                   static_cast<int>(expected.errors));
+        if (!expected.accept)
+            fail("the call is accepted where it must be refused, error mask",
+                 static_cast<int>(expected.errors));
     } else if (error < 0 || error >= 32 || (expected.errors & (1u << error)) == 0) {
         fail(expected.accept ? "the call is refused where it must be accepted, error"
                              : "the call is refused with another error",
@@ -969,9 +973,9 @@ void check_no_context() {
             text.append(buffer, static_cast<std::size_t>(n));
         }
         close(output);
-        const bool reported = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                              text.find("MPKIT not initialised - no call to mirsys()\n") !=
-                                  std::string::npos;
+        const bool reported =
+            WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+            text.find("MPKIT not initialised - no call to mirsys()\n") != std::string::npos;
         if (!reported) {
             std::fprintf(stderr,
                          "fuzz_kit_calls: %s with no context: not the report of error 18 (%s %d)\n",
@@ -1058,8 +1062,8 @@ void run_compare(Program& program) {
     Outcome outcome = accepted();
     other_base_rule(&outcome, {x, y}, v);
     int returned = 2;
-    const bool ok = run_call({x, y}, outcome,
-                             [&] { returned = compare(slots[x].number, slots[y].number); });
+    const bool ok =
+        run_call({x, y}, outcome, [&] { returned = compare(slots[x].number, slots[y].number); });
     const int order = cmp(v[0].numerator, v[1].numerator);
     if (ok) check(returned == (order > 0) - (order < 0), "compare's order differs from GMP's");
 }
@@ -1128,7 +1132,7 @@ void run_set_field(Program& program) {
     static constexpr std::int32_t buffer_sizes[16] = {0, 1, 2,   3,   4,    5,    6,    7,
                                                       8, 9, 100, 512, 1021, 1022, 1023, 1024};
     static constexpr std::int32_t rounds[16] = {
-        INT32_MIN, -1, 0, 1, 2, 5, 6, 7, 166, 167, 168, 1000, 214748364, 214748365,
+        INT32_MIN,     -1,       0, 1, 2, 5, 6, 7, 166, 167, 168, 1000, 214748364, 214748365,
         INT32_MAX - 1, INT32_MAX};
     NumberContext* c = ctx();
     const std::uint8_t field = program.byte();
@@ -1192,15 +1196,25 @@ void check_capacity_model() {
         std::int64_t capacity;  // above most_capacity: refused
     };
     static constexpr Row rows[] = {
-        {150, 0x80000000u, 150}, {400, 10, 45},    {5000, 10, 556},         {0, 10, 2},
-        {9, 10, 2},              {19, 10, 3},      {294903, 10, 32767},     {294904, 10, 32768},
-        {-64, 0, 16},            {-64, 10, 18},    {7, 0, 7},               {1, 0, 2},
-        {17, 16, 3},             {16, 16, 2},
+        {150, 0x80000000u, 150},
+        {400, 10, 45},
+        {5000, 10, 556},
+        {0, 10, 2},
+        {9, 10, 2},
+        {19, 10, 3},
+        {294903, 10, 32767},
+        {294904, 10, 32768},
+        {-64, 0, 16},
+        {-64, 10, 18},
+        {7, 0, 7},
+        {1, 0, 2},
+        {17, 16, 3},
+        {16, 16, 2},
     };
     for (const Row& row : rows) {
         const std::int64_t capacity = capacity_for(row.digits, row.base);
-        const bool agrees = row.capacity > most_capacity ? capacity > most_capacity
-                                                         : capacity == row.capacity;
+        const bool agrees =
+            row.capacity > most_capacity ? capacity > most_capacity : capacity == row.capacity;
         if (!agrees) {
             std::fprintf(stderr,
                          "fuzz_kit_calls: the capacity model gives %lld for mirsys(%d, %u)\n",
@@ -1211,14 +1225,13 @@ void check_capacity_model() {
 }
 
 void run_mirsys(Program& program) {
-    static constexpr std::int32_t sizes[16] = {150, 400, 5000, 0,   1,  9,   10,     19,
+    static constexpr std::int32_t sizes[16] = {150, 400, 5000, 0,  1,  9,   10,     19,
                                                20,  40,  100,  -4, -8, -64, 294903, 294904};
     static constexpr std::uint32_t bases[16] = {
         10, 0x80000000u, 2, 3, 7, 16, 36, 60, 256, 65536, 46341, 1000000000, 0, 1, 0x80000001u, 5};
     const std::uint8_t size_choice = program.byte();
-    const std::int32_t digits = size_choice < 224
-                                    ? sizes[size_choice % 16]
-                                    : static_cast<std::int16_t>(program.half_word());
+    const std::int32_t digits = size_choice < 224 ? sizes[size_choice % 16]
+                                                  : static_cast<std::int16_t>(program.half_word());
     const std::uint8_t base_choice = program.byte();
     const std::uint32_t base = base_choice < 224 ? bases[base_choice % 16] : program.word();
     if (contexts_built == most_contexts) return;
@@ -1249,8 +1262,8 @@ void run_mirsys(Program& program) {
           "mirsys set another word base");
     check(made->bits_per_word == bits, "mirsys set other bits per word");
     check(made->capacity_words == capacity, "mirsys set another capacity");
-    check(made->active && made->overflow_check && made->error_code == 0 &&
-              made->trace_depth == 0 && made->io_base == 10 && made->small_primes == nullptr,
+    check(made->active && made->overflow_check && made->error_code == 0 && made->trace_depth == 0 &&
+              made->io_base == 10 && made->small_primes == nullptr,
           "mirsys left another starting state");
     made->errors_as_codes = true;
     modulus_state = ModulusState::none;
@@ -1387,9 +1400,8 @@ void run_multiply(Program& program) {
         }
     }
     other_base_rule(&outcome, {x, y}, v, v[0].numerator == 0 || v[1].numerator == 0);
-    const bool ok = run_call({x, y, z}, outcome, [&] {
-        multiply(slots[x].number, slots[y].number, slots[z].number);
-    });
+    const bool ok = run_call({x, y, z}, outcome,
+                             [&] { multiply(slots[x].number, slots[y].number, slots[z].number); });
     if (ok) check_result(slots[z], integer(product));
 }
 
@@ -1422,9 +1434,8 @@ void run_divide(Program& program) {
         }
     }
     other_base_rule(&outcome, {x, y}, v);
-    const bool ok = run_call({x, y, z}, outcome, [&] {
-        divide(slots[x].number, slots[y].number, slots[z].number);
-    });
+    const bool ok = run_call({x, y, z}, outcome,
+                             [&] { divide(slots[x].number, slots[y].number, slots[z].number); });
     if (!ok) return;
     if (z != x) check_result(slots[x], integer(remainder));
     check_result(slots[z], integer(quotient));
@@ -1725,9 +1736,8 @@ void run_trial_division(Program& program) {
     other_base_rule(&outcome, {x}, v);
     int returned = -1;
     // y is only passed: checked unchanged as a number not given.
-    const bool ok = run_call({x}, outcome, [&] {
-        returned = trial_division(slots[x].number, slots[y].number);
-    });
+    const bool ok = run_call({x}, outcome,
+                             [&] { returned = trial_division(slots[x].number, slots[y].number); });
     check(ok ? returned == verdict || (v[0].numerator < 0 && returned == magnitude_verdict)
              : returned == 0,
           "trial_division's verdict differs");
@@ -1778,9 +1788,8 @@ void run_powltr(Program& program) {
         if (words_in_radix(power_mod, radix()) > slots[w].room) outcome = refused(error_overflow);
     }
     other_base_rule(&outcome, {e, m}, v);
-    const bool ok = run_call({e, m, w}, outcome, [&] {
-        powltr(a, slots[e].number, slots[m].number, slots[w].number);
-    });
+    const bool ok = run_call({e, m, w}, outcome,
+                             [&] { powltr(a, slots[e].number, slots[m].number, slots[w].number); });
     // The modulus is taken before the power is written: refused after that (w's room), it
     // may be m already.
     if (ok) {
@@ -1852,7 +1861,9 @@ void run_otnum(Program& program) {
     std::FILE* stream = nullptr;
     bool must_fail = false;  // when it writes at all
     switch (kind) {
-        case OutputStream::memory: stream = open_memstream(&memory, &memory_size); break;
+        case OutputStream::memory:
+            stream = open_memstream(&memory, &memory_size);
+            break;
         case OutputStream::short_memory:
             stream = fmemopen(short_buffer.data(), short_buffer.size(), "w");
             if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -1995,8 +2006,12 @@ void run_program(const std::uint8_t* data, std::size_t size) {
         const int kind = program.byte() % call_kinds;
         call_name = names[kind];
         switch (kind) {
-            case call_mirsys: run_mirsys(program); break;
-            case call_mirvar: run_mirvar(program); break;
+            case call_mirsys:
+                run_mirsys(program);
+                break;
+            case call_mirvar:
+                run_mirvar(program);
+                break;
             case call_freenum: {
                 const int z = program.number();
                 const BigNum released = slots[z].number;
@@ -2004,38 +2019,92 @@ void run_program(const std::uint8_t* data, std::size_t size) {
                 run_call({}, accepted(), [&] { freenum(released); });
                 break;
             }
-            case call_cinstr: run_text(program, Reader::cinstr); break;
-            case call_instr: run_text(program, Reader::instr); break;
-            case call_instr_unchecked: run_text(program, Reader::instr_unchecked); break;
-            case call_add: run_add(program, false); break;
-            case call_subtract: run_add(program, true); break;
-            case call_multiply: run_multiply(program); break;
-            case call_divide: run_divide(program); break;
-            case call_egcd: run_egcd(program); break;
-            case call_premult: run_premult(program); break;
-            case call_subdiv: run_subdiv(program); break;
-            case call_gprime: run_gprime(program); break;
-            case call_isprime: run_isprime(program); break;
-            case call_otstr: run_otstr(program); break;
-            case call_putdig: run_putdig(program, true); break;
-            case call_putdig_unchecked: run_putdig(program, false); break;
-            case call_fpack: run_fpack(program, true); break;
-            case call_fpack_unchecked: run_fpack(program, false); break;
-            case call_trial_division: run_trial_division(program); break;
-            case call_prepare_monty: run_prepare_monty(program); break;
-            case call_powltr: run_powltr(program); break;
-            case call_nres_modmult: run_nres_modmult(program); break;
-            case call_cinnum: run_cinnum(program); break;
-            case call_otnum: run_otnum(program); break;
-            case call_set_digit_base: run_set_digit_base(program); break;
-            case call_set_field: run_set_field(program); break;
-            case call_compare: run_compare(program); break;
-            case call_digits: run_digits(program); break;
-            default: break;
+            case call_cinstr:
+                run_text(program, Reader::cinstr);
+                break;
+            case call_instr:
+                run_text(program, Reader::instr);
+                break;
+            case call_instr_unchecked:
+                run_text(program, Reader::instr_unchecked);
+                break;
+            case call_add:
+                run_add(program, false);
+                break;
+            case call_subtract:
+                run_add(program, true);
+                break;
+            case call_multiply:
+                run_multiply(program);
+                break;
+            case call_divide:
+                run_divide(program);
+                break;
+            case call_egcd:
+                run_egcd(program);
+                break;
+            case call_premult:
+                run_premult(program);
+                break;
+            case call_subdiv:
+                run_subdiv(program);
+                break;
+            case call_gprime:
+                run_gprime(program);
+                break;
+            case call_isprime:
+                run_isprime(program);
+                break;
+            case call_otstr:
+                run_otstr(program);
+                break;
+            case call_putdig:
+                run_putdig(program, true);
+                break;
+            case call_putdig_unchecked:
+                run_putdig(program, false);
+                break;
+            case call_fpack:
+                run_fpack(program, true);
+                break;
+            case call_fpack_unchecked:
+                run_fpack(program, false);
+                break;
+            case call_trial_division:
+                run_trial_division(program);
+                break;
+            case call_prepare_monty:
+                run_prepare_monty(program);
+                break;
+            case call_powltr:
+                run_powltr(program);
+                break;
+            case call_nres_modmult:
+                run_nres_modmult(program);
+                break;
+            case call_cinnum:
+                run_cinnum(program);
+                break;
+            case call_otnum:
+                run_otnum(program);
+                break;
+            case call_set_digit_base:
+                run_set_digit_base(program);
+                break;
+            case call_set_field:
+                run_set_field(program);
+                break;
+            case call_compare:
+                run_compare(program);
+                break;
+            case call_digits:
+                run_digits(program);
+                break;
+            default:
+                break;
         }
     }
 }
-
 
 // One input in the child: a program from a start-up context of its own, its numbers
 // released at the end (its contexts stay, as the kit keeps them).
@@ -2134,8 +2203,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             const std::string name = rest.substr(0, comma);
             rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
             const auto named = [&](const LeaveOut& c) { return name == c.name; };
-            const LeaveOut* c = std::find_if(std::begin(leave_out_classes),
-                                             std::end(leave_out_classes), named);
+            const LeaveOut* c =
+                std::find_if(std::begin(leave_out_classes), std::end(leave_out_classes), named);
             if (c == std::end(leave_out_classes)) {
                 std::fprintf(stderr, "fuzz_kit_calls: no class %s to leave out\n", name.c_str());
                 std::exit(2);

@@ -156,9 +156,8 @@ ChildOutcome run_program_with_failing_input(const std::string& path, const std::
     std::vector<char*> arguments;
     for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
     arguments.push_back(nullptr);
-    const int failing_input = failing == FailingInput::directory
-                                  ? open("/", O_RDONLY | O_DIRECTORY)
-                                  : input_then_read_error(input);
+    const int failing_input = failing == FailingInput::directory ? open("/", O_RDONLY | O_DIRECTORY)
+                                                                 : input_then_read_error(input);
     if (failing_input < 0) throw std::runtime_error("open of / failed");
     std::FILE* errors = std::tmpfile();
     if (errors == nullptr) throw std::runtime_error("tmpfile failed");

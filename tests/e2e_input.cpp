@@ -48,15 +48,13 @@ TEST(Input, AFailedReadEndsTheRunAtOnceWithStatusOne) {
          addition_prompts},
         {"second operand, after lines longer than one buffer",
          "m" + repeat(' ', 1020) + "\n" + repeat('9', 405) + "\n" + repeat('9', 300),
-         FailingInput::after_input, start + "\n" + "Insert the first factor \n" +
-                                        "Insert the second factor \n"},
-        {"primality operand", "i\n", FailingInput::after_input,
-         start + "\n" + primality_prompt},
+         FailingInput::after_input,
+         start + "\n" + "Insert the first factor \n" + "Insert the second factor \n"},
+        {"primality operand", "i\n", FailingInput::after_input, start + "\n" + primality_prompt},
         // The factorial's integer: white space, sign and digits.
         {"factorial, before its integer", "f\n", FailingInput::after_input,
          start + factorial_prompt},
-        {"factorial, after the sign", "f\n -", FailingInput::after_input,
-         start + factorial_prompt},
+        {"factorial, after the sign", "f\n -", FailingInput::after_input, start + factorial_prompt},
         {"factorial, among the digits", "f\n12", FailingInput::after_input,
          start + factorial_prompt},
         // The closing key.
@@ -73,8 +71,7 @@ TEST(Input, AFailedReadEndsTheRunAtOnceWithStatusOne) {
         EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
         EXPECT_EQ(outcome.exit_status, 1);
         EXPECT_EQ(outcome.output, c.output);
-        EXPECT_EQ(outcome.errors,
-                  read_error(c.failing == FailingInput::directory ? EISDIR : EIO));
+        EXPECT_EQ(outcome.errors, read_error(c.failing == FailingInput::directory ? EISDIR : EIO));
     }
 }
 
@@ -99,9 +96,8 @@ TEST(Input, AFailedReadAndALostOutputAreBothReported) {
             run_program_with_failing_input(MQF_PROGRAM, c.input, c.failing, c.output_path);
         EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
         EXPECT_EQ(outcome.exit_status, 1);
-        EXPECT_EQ(outcome.errors,
-                  read_error(c.failing == FailingInput::directory ? EISDIR : EIO) +
-                      write_error(ENOSPC));
+        EXPECT_EQ(outcome.errors, read_error(c.failing == FailingInput::directory ? EISDIR : EIO) +
+                                      write_error(ENOSPC));
     }
 }
 

@@ -193,7 +193,9 @@ TEST(IoBase, OneZeroAndAbove256AreRefused) {
     const struct {
         std::uint32_t io_base;
         int error;
-    } cases[] = {{1, error_illegal_base}, {0, error_base_too_big}, {257, error_base_too_big},
+    } cases[] = {{1, error_illegal_base},
+                 {0, error_base_too_big},
+                 {257, error_base_too_big},
                  {0x80000000u, error_base_too_big}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.io_base);

@@ -236,9 +236,9 @@ TEST(NoContext, UntracedRoutinesReportError18) {
             c.call(x);
             std::puts("not reached");
         });
-        const std::string called_from_program =
-            std::string(c.routine) == "your program" ? ""
-                                                     : "              called from your program\n";
+        const std::string called_from_program = std::string(c.routine) == "your program"
+                                                    ? ""
+                                                    : "              called from your program\n";
         EXPECT_EQ(outcome.output, std::string("\nMPKIT error from routine ") + c.routine + "\n" +
                                       called_from_program +
                                       "MPKIT not initialised - no call to mirsys()\n");

@@ -143,8 +143,8 @@ Operands same_words_primes() {
     return {parse("1358108224722162911"), nullptr, nullptr};
 }
 
-// X and 1 - X, X = 123456789012345678901234567890123456789012345678901234567891, made under mirsys(100, base), then a
-// context of 3 words (20 digits) current.
+// X and 1 - X, X = 123456789012345678901234567890123456789012345678901234567891, made under
+// mirsys(100, base), then a context of 3 words (20 digits) current.
 Operands x_and_one_minus_x(std::uint32_t base) {
     NumberContext* ctx = context_of(100, base);
     ctx->io_base = 10;
@@ -165,30 +165,63 @@ Operands long_division(std::size_t x_digits, std::size_t y_digits) {
     return n;
 }
 
-BigNum add_call(Operands& n, std::string&) { add(n.a, n.b, n.z); return n.z; }
-BigNum subtract_call(Operands& n, std::string&) { subtract(n.a, n.b, n.z); return n.z; }
-BigNum multiply_call(Operands& n, std::string&) { multiply(n.a, n.b, n.z); return n.z; }
-BigNum egcd_call(Operands& n, std::string&) { egcd(n.a, n.b, n.z); return n.z; }
-BigNum premult_call(Operands& n, std::string&) { premult(n.a, 3, n.z); return n.z; }
+BigNum add_call(Operands& n, std::string&) {
+    add(n.a, n.b, n.z);
+    return n.z;
+}
+BigNum subtract_call(Operands& n, std::string&) {
+    subtract(n.a, n.b, n.z);
+    return n.z;
+}
+BigNum multiply_call(Operands& n, std::string&) {
+    multiply(n.a, n.b, n.z);
+    return n.z;
+}
+BigNum egcd_call(Operands& n, std::string&) {
+    egcd(n.a, n.b, n.z);
+    return n.z;
+}
+BigNum premult_call(Operands& n, std::string&) {
+    premult(n.a, 3, n.z);
+    return n.z;
+}
 
 const Case cases[] = {
     // Words of 2^32 under words of 10^9.
     {"add, 2^32 to 10^9", from_words_of_2_32, add_call, "18446744085763601798"},
     {"subtract, 2^32 to 10^9", from_words_of_2_32, subtract_call, "18446744061655501432"},
-    {"multiply, 2^32 to 10^9", from_words_of_2_32, multiply_call,
-     "222357978777452786133638695545"},
+    {"multiply, 2^32 to 10^9", from_words_of_2_32, multiply_call, "222357978777452786133638695545"},
     {"divide: the quotient, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "1530335762"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.z);
+         return n.z;
+     },
+     "1530335762"},
     {"divide: the remainder left in the dividend, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "1722007169"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.z);
+         return n.a;
+     },
+     "1722007169"},
     {"divide into the dividend, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "1530335762"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.a);
+         return n.a;
+     },
+     "1530335762"},
     {"egcd, 2^32 to 10^9", from_words_of_2_32, egcd_call, "1722007169"},
     {"egcd with a zero, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { egcd(n.a, n.z, n.z); return n.z; }, "18446744073709551615"},
+     [](Operands& n, std::string&) {
+         egcd(n.a, n.z, n.z);
+         return n.z;
+     },
+     "18446744073709551615"},
     {"premult, 2^32 to 10^9", from_words_of_2_32, premult_call, "55340232221128654845"},
     {"premult in place, 2^32 to 10^9", from_words_of_2_32,
-     [](Operands& n, std::string&) { premult(n.a, -3, n.a); return n.a; },
+     [](Operands& n, std::string&) {
+         premult(n.a, -3, n.a);
+         return n.a;
+     },
      "-55340232221128654845"},
     {"isprime, 2^32 to 10^9", prime_from_words_of_2_32,
      [](Operands& n, std::string& verdict) {
@@ -204,14 +237,25 @@ const Case cases[] = {
      "18446744073709551615"},
     // Words of 10^9 under words of 2^32.
     {"add: 10^18 doubled, 10^9 to 2^32", from_words_of_10_9,
-     [](Operands& n, std::string&) { add(n.a, n.a, n.z); return n.z; }, "2000000000000000000"},
+     [](Operands& n, std::string&) {
+         add(n.a, n.a, n.z);
+         return n.z;
+     },
+     "2000000000000000000"},
     {"subtract, 10^9 to 2^32", from_words_of_10_9, subtract_call, "999999876543211000"},
-    {"multiply, 10^9 to 2^32", from_words_of_10_9, multiply_call,
-     "123456789000000000000000000000"},
+    {"multiply, 10^9 to 2^32", from_words_of_10_9, multiply_call, "123456789000000000000000000000"},
     {"divide: the quotient, 10^9 to 2^32", from_words_of_10_9,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, "8100000"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.z);
+         return n.z;
+     },
+     "8100000"},
     {"divide: the remainder left in the dividend, 10^9 to 2^32", from_words_of_10_9,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.a; }, "9100000000"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.z);
+         return n.a;
+     },
+     "9100000000"},
     {"egcd, 10^9 to 2^32", from_words_of_10_9, egcd_call, "1000"},
     {"premult, 10^9 to 2^32", from_words_of_10_9, premult_call, "3000000000000000000"},
     {"isprime, 10^9 to 2^32", prime_from_words_of_10_9,
@@ -229,9 +273,17 @@ const Case cases[] = {
     // A value beyond the current context: refused, every number as it was.
     {"add of a value beyond the context", too_long_from_words_of_2_32, add_call, ""},
     {"subtract of a value beyond the context", too_long_from_words_of_2_32,
-     [](Operands& n, std::string&) { subtract(n.b, n.a, n.z); return n.z; }, ""},
+     [](Operands& n, std::string&) {
+         subtract(n.b, n.a, n.z);
+         return n.z;
+     },
+     ""},
     {"divide of a value beyond the context", too_long_from_words_of_2_32,
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.z); return n.z; }, ""},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.z);
+         return n.z;
+     },
+     ""},
     // Read at its value: a result that fits is given. 2^1408 - 1 = 1 mod 7.
     {"egcd of a value beyond the context", too_long_from_words_of_2_32, egcd_call, "1"},
     {"isprime of a value beyond the context", too_long_from_words_of_2_32,
@@ -245,7 +297,11 @@ const Case cases[] = {
          text = written(n.a);
          return nullptr;
      },
-     "7083271603906078757501937199839970337237042072752024044272935252133021449487672037753077279976540494138725768234495819230178699615482523444525217326451885295083794903354995236859949814158861106339793498427520403285563504697437506153794873484561573759163876734171825622767620957924878367969185009358384129424236514293956457858505582263102570156257796764049361854053114869322098725721757629614488965634874516982012228724064255"},
+     "708327160390607875750193719983997033723704207275202404427293525213302144948767203775307727997"
+     "654049413872576823449581923017869961548252344452521732645188529508379490335499523685994981415"
+     "886110633979349842752040328556350469743750615379487348456157375916387673417182562276762095792"
+     "487836796918500935838412942423651429395645785850558226310257015625779676404936185405311486932"
+     "2098725721757629614488965634874516982012228724064255"},
     // The routines that read words without asking their base: 10^9 from words of 2^32.
     {"compare with the same value of the current base", ten_9_both_ways,
      [](Operands& n, std::string& order) {
@@ -283,11 +339,23 @@ const Case cases[] = {
     // divide(x, y, x): the remainder goes nowhere and is never refused, whatever its length;
     // only a quotient that does not fit x is (3-word context, numbers made under a larger one).
     {"divide(x, y, x): 5-word x by 6-word y", [] { return long_division(45, 54); },
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "0"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.a);
+         return n.a;
+     },
+     "0"},
     {"divide(x, y, x): 10-word x by 12-word y", [] { return long_division(90, 108); },
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, "0"},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.a);
+         return n.a;
+     },
+     "0"},
     {"divide(x, y, x): a quotient of 10 words", [] { return long_division(90, 1); },
-     [](Operands& n, std::string&) { divide(n.a, n.b, n.a); return n.a; }, ""},
+     [](Operands& n, std::string&) {
+         divide(n.a, n.b, n.a);
+         return n.a;
+     },
+     ""},
 };
 
 TEST(ForeignWords, EveryRoutineReadsItsOperandsAtTheirValue) {
@@ -361,8 +429,8 @@ TEST(ForeignWords, PremultReadsWordsOfAnotherBaseInEveryKernelForm) {
         if (!kernel::word_kernel_available(form)) continue;
         kernel::use_word_kernel(form);
         for (const auto& l : lengths) {
-            SCOPED_TRACE(::testing::Message() << "form " << static_cast<int>(form) << ", "
-                                              << l.name);
+            SCOPED_TRACE(::testing::Message()
+                         << "form " << static_cast<int>(form) << ", " << l.name);
             BigNum x = hex_number(std::string(8 * static_cast<std::size_t>(l.words), 'F'));
             // Room 3 for the one word, as small as its product allows.
             context_of(l.words == 1 ? 19 : 400, 10);

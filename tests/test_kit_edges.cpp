@@ -58,20 +58,48 @@ TEST_F(KitEdgeTest, SignsAndFractionsOfInnerRoutines) {
     const Case cases[] = {
         // fpack: the value is numerator / denominator, so a negative denominator's sign goes
         // on the value, and two negative signs cancel.
-        {"fpack(5, -1)", [] { BigNum r = mirvar(9); fpack(parse("5"), parse("-1"), r); return r; },
+        {"fpack(5, -1)",
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("5"), parse("-1"), r);
+             return r;
+         },
          "error 0: -5"},
-        {"fpack(1, -2)", [] { BigNum r = mirvar(9); fpack(parse("1"), parse("-2"), r); return r; },
+        {"fpack(1, -2)",
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("1"), parse("-2"), r);
+             return r;
+         },
          "error 0: -1/2"},
         {"fpack(-1, -2)",
-         [] { BigNum r = mirvar(9); fpack(parse("-1"), parse("-2"), r); return r; },
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("-1"), parse("-2"), r);
+             return r;
+         },
          "error 0: 1/2"},
         {"fpack(-5, -1)",
-         [] { BigNum r = mirvar(9); fpack(parse("-5"), parse("-1"), r); return r; },
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("-5"), parse("-1"), r);
+             return r;
+         },
          "error 0: 5"},
-        {"fpack(-6, 4)", [] { BigNum r = mirvar(9); fpack(parse("-6"), parse("4"), r); return r; },
+        {"fpack(-6, 4)",
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("-6"), parse("4"), r);
+             return r;
+         },
          "error 0: -6/4"},
         {"fpack(0, -3): zero has no sign",
-         [] { BigNum r = mirvar(9); fpack(parse("0"), parse("-3"), r); return r; }, "error 0: 0"},
+         [] {
+             BigNum r = mirvar(9);
+             fpack(parse("0"), parse("-3"), r);
+             return r;
+         },
+         "error 0: 0"},
         {"fpack(7, -1000000000000) into the denominator",
          [] {
              BigNum d = parse("-1000000000000");
@@ -404,12 +432,15 @@ TEST_F(KitEdgeTest, ALineTooLongIsTakenWhole) {
     const Case cases[] = {
         {"1023 characters and a newline", ones_1023 + "\n42\n", {"error 17", "error 0: 42"}},
         {"1024 characters and a newline", ones_1023 + "1\n42\n", {"error 17", "error 0: 42"}},
-        {"3000 characters and a newline", ones_3000 + "\n-7\n8", {"error 17", "error 0: -7",
-                                                                   "error 0: 8"}},
-        {"3000 characters and a NUL", ones_3000 + std::string(1, '\0') + "42\n",
+        {"3000 characters and a newline",
+         ones_3000 + "\n-7\n8",
+         {"error 17", "error 0: -7", "error 0: 8"}},
+        {"3000 characters and a NUL",
+         ones_3000 + std::string(1, '\0') + "42\n",
          {"error 17", "error 0: 42"}},
         {"3000 characters and the end", ones_3000, {"error 17", "error 0: 0"}},
-        {"a refused line after a long one", ones_3000 + "\n1x\n5\n",
+        {"a refused line after a long one",
+         ones_3000 + "\n1x\n5\n",
          {"error 17", "error 5", "error 0: 5"}},
     };
     for (const Case& c : cases) {

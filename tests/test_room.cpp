@@ -43,10 +43,10 @@ struct Numbers {
     // Made under the 20-digit context.
     BigNum small;  // 7, room 3
     // Made under the current 400-digit context.
-    BigNum full;        // 10^405 - 1: 45 words
-    BigNum ten_15;      // 10^15: 2 words
-    BigNum ten_18;      // 10^18: 3 words
-    BigNum ten_27;      // 10^27: 4 words
+    BigNum full;    // 10^405 - 1: 45 words
+    BigNum ten_15;  // 10^15: 2 words
+    BigNum ten_18;  // 10^18: 3 words
+    BigNum ten_27;  // 10^27: 4 words
     BigNum seven;
     BigNum zero;
     NumberContext* ctx;  // the current context
@@ -116,6 +116,8 @@ struct Case {
 
 const std::string nines_400(400, '9');
 
+// One call a row, as the table reads best: the layout of the rows is kept by hand.
+// clang-format off
 const Case cases[] = {
     // Into a number made under a smaller context (room 3 under a capacity of 45): a result
     // beyond its room is refused, though it fits the context.
@@ -234,6 +236,7 @@ const Case cases[] = {
     {"add: 45 words into room 556", 0, std::string(405, '9'),
      [](Numbers& n) { add(n.full, n.zero, n.wide); return n.wide; }},
 };
+// clang-format on
 
 TEST(Room, EveryWriterRefusesAResultBeyondItsDestinationsRoomAndWritesOneThatFits) {
     for (const Case& c : cases) {

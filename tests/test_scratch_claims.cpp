@@ -3,13 +3,12 @@
 // built over a copy of the kit with its assertions on (bignum_checked), whatever the build
 // type, so the checks run under the README's test command too.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 #include "bignum/arith.hpp"
 #include "bignum/cbase.hpp"

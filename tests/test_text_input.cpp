@@ -177,8 +177,8 @@ class FailingStream {
 // before the failure: x as it was, no error, 0 returned, the context as it was; the stream's
 // error indicator and errno tell the caller.
 TEST_F(TextInputTest, AFailedReadParsesNothing) {
-    for (const std::string& text : {std::string(), std::string("12"), std::string("12a"),
-                                    std::string("5/0"), nines(1000)}) {
+    for (const std::string& text :
+         {std::string(), std::string("12"), std::string("12a"), std::string("5/0"), nines(1000)}) {
         SCOPED_TRACE("text before the failure: \"" + text.substr(0, 20) + "\"");
         FailingStream failing(text);
         BigNum x = mirvar(77);
@@ -219,8 +219,8 @@ TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
     for (const std::uint32_t io_base : {10u, 16u}) {
         ctx->io_base = io_base;
         for (const Case& c : cases) {
-            SCOPED_TRACE("io_base " + std::to_string(io_base) + ", text \"" +
-                         c.text.substr(0, 20) + "\"");
+            SCOPED_TRACE("io_base " + std::to_string(io_base) + ", text \"" + c.text.substr(0, 20) +
+                         "\"");
             ctx->error_code = 0;
             EXPECT_EQ(cinstr(x, c.text.c_str()), 0);
             EXPECT_EQ(ctx->error_code, c.error);

@@ -125,10 +125,9 @@ TEST_F(TextOutputTest, WritesEveryWordAtItsDigitCountEdges) {
 // position (a digit in another place changes the value) and words with zeros inside: each
 // word below a top word 1, the writer's top word, and all of them in one number.
 TEST_F(TextOutputTest, DecimalWordsAgreeWithADigitByDigitModel) {
-    const std::string rows[] = {"123456789", "987654321", "102345678", "012345678",
-                                "000000001", "100000000", "090000000", "000000090",
-                                "000012345", "543210000", "080706050", "999999999",
-                                "000000000"};
+    const std::string rows[] = {"123456789", "987654321", "102345678", "012345678", "000000001",
+                                "100000000", "090000000", "000000090", "000012345", "543210000",
+                                "080706050", "999999999", "000000000"};
     const auto value_of = [](const std::string& digits) {
         std::uint32_t value = 0;
         for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
@@ -180,14 +179,10 @@ TEST_F(TextOutputTest, StringFormRefusesTheFirstDigitPastTheBuffer) {
         bool accepted;
     };
     const Case cases[] = {
-        {"1" + std::string(last - 1, '0'), true},
-        {"1" + std::string(last, '0'), false},
-        {"-1" + std::string(last - 2, '0'), true},
-        {"-1" + std::string(last - 1, '0'), false},
-        {"3/1" + std::string(last - 3, '0'), true},
-        {"3/1" + std::string(last - 2, '0'), false},
-        {std::string(last - 2, '9') + "/7", true},
-        {std::string(last - 1, '9') + "/7", false},
+        {"1" + std::string(last - 1, '0'), true},   {"1" + std::string(last, '0'), false},
+        {"-1" + std::string(last - 2, '0'), true},  {"-1" + std::string(last - 1, '0'), false},
+        {"3/1" + std::string(last - 3, '0'), true}, {"3/1" + std::string(last - 2, '0'), false},
+        {std::string(last - 2, '9') + "/7", true},  {std::string(last - 1, '9') + "/7", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.size());
