@@ -322,15 +322,9 @@ int multiply_magnitudes(Words a, Words b, Output out) {
 }
 
 bool divide_magnitudes(Words a, Words b, Output q, int* lq) {
-    assert(a.radix() == b.radix());
-    const std::uint64_t radix = a.radix();
-    Integer x;
-    Integer y;
-    load(x.get(), a);
-    load(y.get(), b);
-    mpz_tdiv_q(x.get(), x.get(), y.get());
-    if (!fits_within(x.get(), q.room(), radix)) return false;
-    *lq = store(x.get(), q.words(), radix);
+    const int length = apply(mpz_tdiv_q, a, b, q);
+    if (length < 0) return false;
+    *lq = length;
     return true;
 }
 

@@ -66,10 +66,6 @@ void Operand::rebuild(NumberContext* ctx, ScratchRole role) {
     number_ = own;
 }
 
-}  // namespace bignum
-
-namespace bignum {
-
 bool refuse_fractions(const BigNumBlock* x, const BigNumBlock* y) {
     if (!is_fraction(x) && !is_fraction(y)) return false;
     report_error(error_fraction_operand);

@@ -72,10 +72,6 @@ class Operand {
     void* own_storage_ = nullptr;  // a value longer than the scratch number's room
 };
 
-}  // namespace bignum
-
-namespace bignum {
-
 // Refuses a fraction in x, else in y (error 12): true when it did.
 bool refuse_fractions(const BigNumBlock* x, const BigNumBlock* y);
 
