@@ -268,6 +268,37 @@ TEST(PrimalityRounds, NeverMoreThanTheTableHoldsBases) {
     EXPECT_EQ(ctx->error_code, 0);
 }
 
+// isprime's verdict is the one trial division by the 168 primes below 1000 and the rounds
+// to the bases 3, 5, 7, ... give, whatever table gprime built before it.
+TEST(PrimeTable, VerdictsDoNotDependOnATableACallerBuilt) {
+    const struct {
+        const char* text;
+        int prime;
+    } numbers[] = {
+        {"618970019642690137449562111", 1},  // 2^89 - 1
+        {"1000003", 1},
+        {"995009", 1},  // the first that reaches the rounds
+        {"997", 1},
+        {"1009", 1},
+        {"1022117", 0},  // 1009 * 1013
+        {"1001", 0},
+        {"340282366920938463463374607431768211457", 0},  // 2^128 + 1
+    };
+    for (const std::int32_t maxp : {-1, 0, 2, 10, 100, 999, 1000, 2000}) {
+        for (const auto& c : numbers) {
+            SCOPED_TRACE(::testing::Message() << "gprime(" << maxp << "), then " << c.text);
+            NumberContext* ctx = mirsys(400, 10);
+            ctx->errors_as_codes = true;
+            BigNum x = parse(c.text);
+            gprime(maxp);
+            EXPECT_EQ(isprime(x), c.prime);
+            EXPECT_EQ(ctx->error_code, 0);
+            gprime(maxp);  // and again, with the table trial division built
+            EXPECT_EQ(isprime(x), c.prime);
+        }
+    }
+}
+
 // The rounds a check really makes show in the routine trace: one powltr entry each.
 int rounds_made(const std::string& x) {
     const auto outcome = testing_support::run_in_child([&] {

@@ -2,7 +2,7 @@
 // result into a number only when it fits both that room and the current capacity, and refuses
 // it otherwise (the number left as it was, bit for bit); a result that fits is written in
 // either direction. The reader bounds its writes by the room whatever overflow_check says.
-// Also here: primality verdicts whatever table a caller built, and the records' one layout.
+// Also here: the records' one layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,36 +284,6 @@ TEST(Room, IsTheCapacityTheNumberWasMadeUnder) {
     }
     freenum(x);
     freenum(y);
-}
-
-// isprime's verdict is the one trial division by the 168 primes below 1000 and the rounds
-// to the bases 3, 5, 7, ... give, whatever table gprime built before it.
-TEST(PrimeTable, VerdictsDoNotDependOnATableACallerBuilt) {
-    const struct {
-        const char* text;
-        int prime;
-    } numbers[] = {
-        {"618970019642690137449562111", 1},  // 2^89 - 1
-        {"1000003", 1},
-        {"995009", 1},  // the first that reaches the rounds
-        {"997", 1},
-        {"1009", 1},
-        {"1022117", 0},  // 1009 * 1013
-        {"1001", 0},
-        {"340282366920938463463374607431768211457", 0},  // 2^128 + 1
-    };
-    for (const std::int32_t maxp : {-1, 0, 2, 10, 100, 999, 1000, 2000}) {
-        for (const auto& c : numbers) {
-            SCOPED_TRACE(::testing::Message() << "gprime(" << maxp << "), then " << c.text);
-            NumberContext* ctx = context_of(400);
-            BigNum x = parse(c.text);
-            gprime(maxp);
-            EXPECT_EQ(isprime(x), c.prime);
-            EXPECT_EQ(ctx->error_code, 0);
-            gprime(maxp);  // and again, with the table trial division built
-            EXPECT_EQ(isprime(x), c.prime);
-        }
-    }
 }
 
 // The context's record, a number's block and a scratch claim have the same size and field

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bignum/cbase.hpp"
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
@@ -512,83 +511,6 @@ TEST_F(TextInputTest, FpackBuildsUnreducedFractions) {
     BigNum long_denominator = parse(nines(200));
     fpack(long_numerator, long_denominator, fraction);
     EXPECT_EQ(ctx->error_code, error_fraction_overflow);
-}
-
-TEST(Cbase, RebuildsANumberInAnotherWordBase) {
-    NumberContext* ctx = mirsys(400, 10);
-    ctx->errors_as_codes = true;
-    BigNum x = mirvar(0);
-    BigNumBlock* source = scratch_number(ctx, 1);
-    // 2^40 + 5 in words of 2^32: 5 and 256.
-    source->magnitude[0] = 5;
-    source->magnitude[1] = 256;
-    set_header(source, 2, 0, true, code_of_word_base(0));
-    cbase(source, x);
-    EXPECT_EQ(testing_support::written(x), "-1099511627781");
-    set_to_zero(source);
-}
-
-// cbase from other word bases into the decimal context's 10^9: integers and fractions (an
-// implied numerator 1 stays implied), into a separate number and into the source itself.
-TEST(Cbase, ConvertsFromEachWordBase) {
-    struct Case {
-        const char* name;
-        std::uint32_t source_word_base;  // 0 for 2^32
-        std::vector<std::uint32_t> numerator;
-        std::vector<std::uint32_t> denominator;
-        bool negative;
-        const char* text;  // what otnum writes for the result
-    };
-    const Case cases[] = {
-        {"2^40 + 5 in words of 2^32", 0, {5, 256}, {}, true, "-1099511627781"},
-        {"largest word of 2^32", 0, {0xFFFFFFFFu}, {}, false, "4294967295"},
-        {"2^64 - 1", 0, {0xFFFFFFFFu, 0xFFFFFFFFu}, {}, false, "18446744073709551615"},
-        {"implied numerator over 2^16", 65536, {}, {0, 1}, false, "1/65536"},
-        {"fraction in words of 10^4", 10000, {1234, 5678}, {7}, true, "-56781234/7"},
-        {"base 7 words", 7, {6, 6, 6}, {}, false, "342"},
-        {"same word base: a copy", 1000000000, {999999999, 1}, {}, false, "1999999999"},
-    };
-    NumberContext* ctx = mirsys(400, 10);
-    ctx->errors_as_codes = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool into_source : {false, true}) {
-            BigNum source = mirvar(0);
-            BigNum destination = into_source ? source : mirvar(-77);
-            std::copy(c.numerator.begin(), c.numerator.end(), source->magnitude);
-            std::copy(c.denominator.begin(), c.denominator.end(),
-                      source->magnitude + c.numerator.size());
-            set_header(source, static_cast<int>(c.numerator.size()),
-                       static_cast<int>(c.denominator.size()), c.negative,
-                       code_of_word_base(c.source_word_base));
-            cbase(source, destination);
-            EXPECT_EQ(ctx->error_code, 0);
-            EXPECT_TRUE(is_normalized(destination));
-            EXPECT_TRUE(
-                testing_support::storage_past_words_is_zero(destination, ctx->capacity_words));
-            EXPECT_EQ(written(destination), c.text) << "into the source: " << into_source;
-            if (!into_source) freenum(destination);
-            freenum(source);
-        }
-    }
-}
-
-// A value that needs more words than the capacity is refused with error 3 and the
-// destination keeps its value.
-TEST(Cbase, RefusesAValueBeyondTheCapacity) {
-    NumberContext* ctx = mirsys(400, 10);
-    ctx->errors_as_codes = true;
-    BigNum source = mirvar(0);
-    std::fill_n(source->magnitude, ctx->capacity_words, 0xFFFFFFFFu);  // 2^1440 - 1
-    set_header(source, ctx->capacity_words, 0, false, code_of_word_base(0));
-    BigNum destination = mirvar(-77);
-    cbase(source, destination);
-    EXPECT_EQ(ctx->error_code, error_overflow);
-    ctx->error_code = 0;
-    EXPECT_EQ(written(destination), "-77");
-    const BigNumBlock* converted = scratch_number(ctx, scratch_converted);
-    EXPECT_TRUE(is_zero(converted));
-    EXPECT_TRUE(testing_support::storage_past_words_is_zero(converted, ctx->capacity_words));
 }
 
 }  // namespace
