@@ -46,8 +46,17 @@ std::string outcome(const NumberContext* ctx, BigNum x) {
     return text;
 }
 
-// Signs and fractions given straight to fpack, putdig and nres_modmult. A refusal leaves the
-// number it would have written as it was, storage past its words included.
+// What a call left in `result`, its outcome() against `expected`, with the trace closed and
+// an accepted result normalized.
+void expect_outcome(const NumberContext* ctx, BigNum result, const char* expected) {
+    EXPECT_EQ(outcome(ctx, result), expected);
+    EXPECT_EQ(ctx->trace_depth, 0);
+    if (ctx->error_code == 0) {
+        EXPECT_TRUE(is_normalized(result));
+    }
+}
+
+// Signs and fractions given straight to fpack and putdig (nres_modmult's: the next test).
 TEST_F(KitEdgeTest, SignsAndFractionsOfInnerRoutines) {
     struct Case {
         const char* name;
@@ -122,73 +131,40 @@ TEST_F(KitEdgeTest, SignsAndFractionsOfInnerRoutines) {
              return x;
          },
          "error 0: -10000000005"},
-        // nres_modmult: the residue in [0, m) of the signed product.
-        {"nres_modmult(-2, 3) mod 7",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("-2"), parse("3"), w);
-             return w;
-         },
-         "error 0: 1"},
-        {"nres_modmult(2, -3) mod 7",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("2"), parse("-3"), w);
-             return w;
-         },
-         "error 0: 1"},
-        {"nres_modmult(-2, -3) mod 7",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("-2"), parse("-3"), w);
-             return w;
-         },
-         "error 0: 6"},
-        {"nres_modmult(-1, x) mod 10^30 + 57: m - x, one word longer than x",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("1000000000000000000000000000057"));
-             nres_modmult(parse("-1"), parse("5"), w);
-             return w;
-         },
-         "error 0: 1000000000000000000000000000052"},
-        {"nres_modmult(-7, 5) mod 7: zero has no sign",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("-7"), parse("5"), w);
-             return w;
-         },
-         "error 0: 0"},
-        {"nres_modmult(1/2, 3) mod 7",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("1/2"), parse("3"), w);
-             return w;
-         },
-         "error 12"},
-        {"nres_modmult(3, -1/2) mod 7",
-         [] {
-             BigNum w = mirvar(9);
-             prepare_monty(parse("7"));
-             nres_modmult(parse("3"), parse("-1/2"), w);
-             return w;
-         },
-         "error 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        make_context(400);
+        expect_outcome(ctx, c.call(), c.expected);
+    }
+}
+
+// nres_modmult gives the residue in [0, m) of the signed product, into a number that held 9,
+// and refuses a fraction in either operand.
+TEST_F(KitEdgeTest, NresModmultGivesTheResidueOfTheSignedProduct) {
+    const struct {
+        const char* modulus;
+        const char* x;
+        const char* y;
+        const char* expected;  // outcome() after the call
+    } cases[] = {
+        {"7", "-2", "3", "error 0: 1"},
+        {"7", "2", "-3", "error 0: 1"},
+        {"7", "-2", "-3", "error 0: 6"},
+        // m - x, one word longer than x.
+        {"1000000000000000000000000000057", "-1", "5", "error 0: 1000000000000000000000000000052"},
+        {"7", "-7", "5", "error 0: 0"},  // zero has no sign
+        {"7", "1/2", "3", "error 12"},
+        {"7", "3", "-1/2", "error 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "nres_modmult(" << c.x << ", " << c.y << ") mod " << c.modulus);
         make_context(400);  // no modulus yet
-        BigNum result = c.call();
-        EXPECT_EQ(outcome(ctx, result), c.expected);
-        EXPECT_EQ(ctx->trace_depth, 0);
-        if (ctx->error_code == 0) {
-            EXPECT_TRUE(is_normalized(result));
-        }
+        BigNum w = mirvar(9);
+        prepare_monty(parse(c.modulus));
+        nres_modmult(parse(c.x), parse(c.y), w);
+        expect_outcome(ctx, w, c.expected);
     }
 }
 
