@@ -17,9 +17,9 @@
 #include "bignum/gmp_bridge.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
+#include "bignum/operand.hpp"
 #include "bignum/text.hpp"
 #include "bignum/word_kernels.hpp"
-#include "tests/words_for_tests.hpp"
 
 namespace {
 
@@ -284,18 +284,17 @@ benchmark::Counter per_unit(double units) {
 // gmp_bridge.cpp.
 void convert_decimal_words(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
-    bignum::mirsys(9 * count, 10);
-    std::minstd_rand generator(13);
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(count));
-    for (auto& word : words) word = static_cast<std::uint32_t>(generator() % 1000000000u);
-    words.back() = 123456789u;
-    std::vector<std::uint32_t> out(words.size());
+    bignum::NumberContext* ctx = bignum::mirsys(9 * count, 10);
+    // `count` whole words of 10^9, read as every routine reads an operand.
+    BigNum x = number_from_digits(decimal_digits(9 * count, '1', 13));
+    const bignum::Operand operand(ctx, x, bignum::scratch_first_operand);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bignum::kernel::round_trip_magnitude(
-            bignum::WordsForTests::of(words.data(), count, bignum::kernel::decimal_radix),
-            out.data()));
+        benchmark::DoNotOptimize(
+            bignum::kernel::round_trip_magnitude(operand.numerator(), out.data()));
     }
     state.counters["ns_per_word"] = per_unit(count);
+    bignum::freenum(x);
 }
 BENCHMARK(convert_decimal_words)->Arg(22)->Arg(45)->Arg(90)->Arg(556);
 
