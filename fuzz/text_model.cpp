@@ -28,6 +28,64 @@ Reading refused(int error) {
     return Reading{error, std::string(), 0};
 }
 
+// Where the digit run of a line starts and ends: a final "/" left out, the spaces and the
+// sign before the digits passed over.
+struct DigitRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool negative = false;
+};
+DigitRun digit_run(std::string_view line) {
+    DigitRun run;
+    std::size_t& length = run.length;
+    std::size_t& start = run.start;
+    length = line.size();
+    if (length >= 1) {
+        if (line[length - 1] == '/') --length;
+        while (start < length && line[start] == ' ') ++start;
+        if (start < length && line[start] == '-') {
+            run.negative = true;
+            ++start;
+        }
+        if (start < length && line[start] == '+') ++start;
+    }
+    return run;
+}
+
+// The digit run, right to left. The rightmost "/" or "." splits it; digits on both
+// sides of a "." belong to the numerator, and the denominator is 10^(digits right of it).
+// Returns 0, or the error that refuses the run (3 or 5).
+struct Parts {
+    std::string numerator;  // most significant digit first
+    std::string denominator;
+    bool separator = false;
+};
+int split_digits(std::string_view line, const DigitRun& run, Parts* parts) {
+    std::string& numerator = parts->numerator;
+    bool& separator = parts->separator;
+    std::size_t placed = 0;
+    for (std::size_t i = run.length; i-- > run.start;) {
+        const char c = line[i];
+        if (!separator && c == '/') {
+            parts->denominator = numerator;
+            numerator.clear();
+            placed = 0;
+            separator = true;
+            continue;
+        }
+        if (!separator && c == '.') {
+            if (placed + 1 > run_limit) return 3;
+            parts->denominator = "1" + std::string(placed, '0');
+            separator = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return 5;
+        if (++placed > run_limit) return 3;
+        numerator.insert(numerator.begin(), c);
+    }
+    return 0;
+}
+
 }  // namespace
 
 LineTaken take_line(std::string_view bytes, std::size_t position, bool string_form) {
@@ -51,49 +109,13 @@ LineTaken take_line(std::string_view bytes, std::size_t position, bool string_fo
 }
 
 Reading read_text(std::string_view line) {
-    std::size_t length = line.size();
-    std::size_t start = 0;
-    bool negative = false;
-    if (length >= 1) {
-        if (line[length - 1] == '/') --length;
-        while (start < length && line[start] == ' ') ++start;
-        if (start < length && line[start] == '-') {
-            negative = true;
-            ++start;
-        }
-        if (start < length && line[start] == '+') ++start;
-    }
-
-    // The digit run, right to left. The rightmost "/" or "." splits it; digits on both
-    // sides of a "." belong to the numerator, and the denominator is 10^(digits right of it).
-    std::string numerator;  // most significant digit first
-    std::string denominator;
-    bool separator = false;
-    std::size_t placed = 0;
-    for (std::size_t i = length; i-- > start;) {
-        const char c = line[i];
-        if (!separator && c == '/') {
-            denominator = numerator;
-            numerator.clear();
-            placed = 0;
-            separator = true;
-            continue;
-        }
-        if (!separator && c == '.') {
-            if (placed + 1 > run_limit) return refused(3);
-            denominator = "1" + std::string(placed, '0');
-            separator = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return refused(5);
-        if (++placed > run_limit) return refused(3);
-        numerator.insert(numerator.begin(), c);
-    }
-
-    const std::string n = without_leading_zeros(numerator);
-    const std::string d = without_leading_zeros(denominator);
+    const DigitRun run = digit_run(line);
+    Parts parts;
+    if (const int error = split_digits(line, run, &parts); error != 0) return refused(error);
+    const std::string n = without_leading_zeros(parts.numerator);
+    const std::string d = without_leading_zeros(parts.denominator);
     bool fraction = false;
-    if (separator) {
+    if (parts.separator) {
         if (d.empty()) return refused(13);
         if (part_words(n) + part_words(d) > 2 * capacity_words) return refused(13);
         fraction = !n.empty() && d != "1";
@@ -106,12 +128,12 @@ Reading read_text(std::string_view line) {
         return refused(3);
     }
     Reading reading;
-    reading.length = static_cast<int>(length);
+    reading.length = static_cast<int>(run.length);
     if (n.empty()) {
         reading.text = "0";
         return reading;
     }
-    reading.text = (negative ? "-" : "") + n + (fraction ? "/" + d : "");
+    reading.text = (run.negative ? "-" : "") + n + (fraction ? "/" + d : "");
     return reading;
 }
 
