@@ -117,13 +117,19 @@ void prepare_monty(const BigNumBlock* m) {
     const Operand m_value(ctx, m, scratch_first_operand);
     if (!m_value) return;
     m = m_value.get();
+    // An m longer than capacity_words in the current word base (made under a larger context,
+    // or in a word base of larger words) is refused before the modulus in use is looked at:
+    // the same value has the same outcome whether it is that modulus or not.
+    if (numerator_length(m) > ctx->capacity_words) {
+        report_error(error_overflow);
+        return;
+    }
     if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
     if (ctx->modulus == nullptr) return;
     // The rounds of one check pass the same modulus: it is converted once. The value is
     // matched, whatever word base either was written in.
     if (ctx->converted_modulus != nullptr && compare(m, ctx->modulus) == 0) return;
-    // ctx->modulus is made under this context: an m made under a larger one may not fit it,
-    // and copy refuses it (3) before the modulus in use is changed or its GMP form made.
+    // ctx->modulus is made under this context, with room for capacity_words: m fits it.
     if (!copy(m, ctx->modulus)) return;
     if (ctx->converted_modulus == nullptr) ctx->converted_modulus = kernel::make_modulus();
     if (ctx->converted_modulus == nullptr) return;
