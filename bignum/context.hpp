@@ -134,9 +134,9 @@ struct NumberContext {
     // same value in GMP's form, converted once per modulus.
     BigNum modulus;
     kernel::Modulus* converted_modulus;
-    // isprime's own modulus, in the same two forms: a check swaps it with the two above for
-    // its rounds and back on every way out, so that the modulus a caller set is the one in
-    // use after it, and a check of the same x again finds its modulus converted.
+    // isprime's own modulus, in the same two forms, which its rounds are handed: a check never
+    // touches the two above, so the modulus a caller set is the one in use after it, and a
+    // check of the same x again finds its modulus converted.
     BigNum check_modulus;
     kernel::Modulus* converted_check_modulus;
 
