@@ -5,6 +5,7 @@
 // released: every kit routine works under the current context only.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "kit.hpp"
@@ -133,9 +134,9 @@ struct NumberContext {
     // same value in GMP's form, converted once per modulus.
     BigNum modulus;
     kernel::Modulus* converted_modulus;
-    // isprime's own modulus, in the same two forms: a check swaps it with the two above for
-    // its rounds and back on every way out, so that the modulus a caller set is the one in
-    // use after it, and a check of the same x again finds its modulus converted.
+    // isprime's own modulus, in the same two forms, which its rounds are handed: a check never
+    // touches the two above, so the modulus a caller set is the one in use after it, and a
+    // check of the same x again finds its modulus converted.
     BigNum check_modulus;
     kernel::Modulus* converted_check_modulus;
 
@@ -165,11 +166,18 @@ struct DigitFormat {
 // power of it not above 2^31, and its exponent. Reads no context.
 DigitFormat digit_format(std::uint32_t base);
 
+// Whether the kit holds numbers in digit base `base`: every base but 1 (no digit but 0) and
+// the bases above 2^31 (no room for two digits in a word); 0 stands for 2^32, a digit a word.
+constexpr bool is_digit_base(std::uint32_t base) {
+    return base != 1 && base <= 0x80000000u;
+}
+
 // set_digit_base(base): sets word_base, digit_base and digits_per_word of the current
 // context to digit_format(base), nothing else but the code of the word base (current_code,
-// that the numbers it writes take). Untraced; raises no error but error 18 when there is no
-// context (and error 6 for a word base beyond the process's 65536, see word_base_code). (In
-// mirsys.cpp.)
+// that the numbers it writes take). Untraced: its errors are reported under its caller. With
+// no context, error 18 and the process ends; a base the kit does not hold (is_digit_base) is
+// error 6, the context left as it was; a word base beyond the process's 65536 is error 6 and
+// the process ends (see code_of_word_base). (In mirsys.cpp.)
 void set_digit_base(std::uint32_t base);
 
 // The code of `word_base` (word_base_code); beyond the process's 65536 word bases, error 6 from
@@ -210,8 +218,17 @@ void* kit_alloc(std::int32_t count, std::int32_t size);
 // Releases a block from kit_alloc.
 void kit_free(void* block);
 
+// The current word base is held twice: as the current context's word_base and as the code
+// of the registry's current word base (word_base.hpp), both set by set_digit_base alone, and
+// read through the two functions below and current_base_code(). Builds with assertions check
+// at each read of the context's that the two agree.
+inline bool word_base_agrees(const NumberContext* ctx) {
+    return ctx != current_context() || ctx->word_base == current_word_base();
+}
+
 // The radix of one word as a 64-bit value (2^32 when word_base is 0).
 inline std::uint64_t word_radix(const NumberContext* ctx) {
+    assert(word_base_agrees(ctx));
     return radix_of_word_base(ctx->word_base);
 }
 

@@ -20,10 +20,11 @@
 
 namespace bignum::kernel {
 
-// Every kernel that writes words writes them through an Output (words.hpp), at most its
+// Every kernel below that writes words writes them through an Output (words.hpp), at most its
 // room: a result that needs more is not written, and the kernel says so (-1, or false).
 // Callers check the kit's bounds first, so that this happens only for operands made under
-// another context.
+// another context. (round_trip_magnitude, last, is a helper of the tests: it writes into the
+// words it is given, as many as a has.)
 
 // out = a * b. Returns the product's length, or -1.
 int multiply_magnitudes(Words a, Words b, Output out);
@@ -53,8 +54,9 @@ std::uint64_t square_shifted_62(std::uint64_t m);
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(Words a);
 
-// A modulus of the modular kernels below, held in GMP's form. Each context owns one
-// (NumberContext::converted_modulus); only this file sees inside.
+// A modulus of the modular kernels below, held in GMP's form. A context holds up to two: the
+// one prepare_monty sets for its callers (NumberContext::converted_modulus) and isprime's own
+// (converted_check_modulus); only this file sees inside.
 struct Modulus;
 
 // make_modulus(): a new modulus, zero until set_modulus fills it. Its block comes from the
@@ -76,8 +78,8 @@ int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out);
 // length, or -1, nothing written, when it needs more.
 int convert_magnitude(Words a, std::uint64_t radix, Output out);
 
-// Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix.
-// Returns its length.
+// Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix, out
+// having room for a's words. Returns its length.
 int round_trip_magnitude(Words a, std::uint32_t* out);
 
 }  // namespace bignum::kernel

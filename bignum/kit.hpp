@@ -65,15 +65,21 @@ void freenum(BigNum x);
 // negative number, the digits without leading zeros, for a fraction "/" and the
 // denominator's digits, then a newline; zero is "0".
 
-// cinnum(x, stream): reads one line of `stream` into x, as cinstr (text.hpp) reads a text.
-// Refuses, in cinstr's order: a line of io_buffer_size characters or more (17); then, from
+// cinnum(x, stream): reads one line of `stream` into x, in io_base (the same line of a text is
+// read by cinstr, text.hpp). Refuses, in this order: an io_base the text cannot be in (1 for 0
+// and bases above 256, whose digits have no character, 6 for 1, which has no digit but 0,
+// both reported from instr); a line of io_buffer_size characters or more (17); then, from
 // the right of the digit run, the first character that is not a digit (5) or the first digit
-// beyond twice the capacity (3, from putdig); then a zero denominator or parts beyond twice
-// the capacity together (13, from fpack), so that 500 ones and "/0" are 13; then a number or
-// fraction beyond the context's capacity (3), or beyond x's room (3). x is changed only when
-// the text is accepted, and a refused line is taken whole: after error 17 (errors_as_codes)
-// the rest of the line is read too, so that the next call reads the next line. Returns the
-// length of the text taken, 0 after a refusal. The end of the stream ends the line like a
+// beyond twice the capacity (3, from putdig), so that "x" followed by 811 digits in a 45-word
+// context is 3; then a zero denominator or parts beyond twice the capacity together (13, from
+// fpack), so that 500 ones and "/0" are 13; then a numerator or denominator longer than
+// capacity_words, or both together longer (3); last a number longer than x's room (3; only an
+// x made under a smaller context). x is changed only when the text is accepted, and a refused
+// line is taken whole: after error 17 (errors_as_codes) the rest of the line is read too, so
+// that the next call reads the next line. The context is only read: its digit base and
+// overflow_check are never switched for the parse. Returns the characters of the line before
+// its newline or NUL, less one for a dropped final "/"; 0 after a refusal, the room's
+// included. The end of the stream ends the line like a
 // newline. A read of the stream that fails ends the call instead: nothing of the line is
 // parsed, x is left as it was, no error is raised and 0 is returned; the stream's error
 // indicator (ferror) and errno, as the failed read left it, tell the caller.
@@ -96,16 +102,22 @@ int otnum(const BigNumBlock* x, std::FILE* stream);
 // of smaller capacity than the current one). An operand is read at its value, whatever the
 // context and word base it was made under: the same value gives the same outcome, and only a
 // result that does not fit is refused (isprime and multiply state their own rules on length).
-// An operand made under another word base is rebuilt in the current one for the call, in
-// storage of its own when it is longer than a scratch number: error 8 when that storage
-// cannot be had. It never leaves a negative zero, and keeps its
-// operands' values unless it says otherwise. A refused call (in errors_as_codes mode) leaves every
-// number it was given as it was, bit for bit, storage past the words in use included.
+// An operand made under another word base is rebuilt in the current one for the call (by GMP,
+// see below), in storage of its own when it is longer than a scratch number. It never leaves a
+// negative zero, and keeps its operands' values unless it says otherwise. A refused call (in
+// errors_as_codes mode) leaves every number it was given as it was, bit for bit, storage past
+// the words in use included.
 //
-// multiply, divide and egcd compute with GMP, whose storage comes from the kit's: when GMP
-// cannot have the memory it asks for, error 8 is reported from the routine in progress and
-// the process ends with exit status 0, in either error mode (GMP has no way back from a
-// failed allocation).
+// Memory, one rule for every routine of the kit but mirsys (which says its own). Storage of
+// the kit's own that cannot be had (a number's block, a prime table, a rebuilt operand's own
+// room) is error 8, raised as every error is: in errors_as_codes mode it is recorded, and the
+// routine in progress returns at once. GMP's storage comes from the kit's too, but GMP has no way
+// back from a request it cannot have: then error 8 is reported from the routine in progress and the
+// process ends with exit status 0, in either error mode. GMP works, and may end the process
+// so, in multiply, divide, egcd and isprime, and in prime.hpp's prepare_monty, powltr and
+// nres_modmult, on every call that gets past its refusals; and in every routine that reads an
+// operand made under another word base (add, subtract, premult, subdiv, compare, cbase, the
+// text routines, putdig, fpack, digit_at, digit_count...), when it rebuilds that operand.
 
 // add(x, y, z): z = x + y. Refuses a fraction in x or y (12), and a sum of more than
 // capacity_words words, or more than z's room (3): only the sum, whatever the operands'

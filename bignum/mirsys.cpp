@@ -77,11 +77,17 @@ void set_starting_state(NumberContext* ctx) {
 
 void set_digit_base(std::uint32_t base) {
     NumberContext* ctx = require_context();
+    if (!is_digit_base(base)) {
+        report_error(error_illegal_base);
+        return;
+    }
     const DigitFormat format = digit_format(base);
+    // The code first: the word base and its code change together, or not at all.
+    const std::uint16_t code = code_of_word_base(format.word_base);
     ctx->word_base = format.word_base;
     ctx->digit_base = format.digit_base;
     ctx->digits_per_word = format.digits_per_word;
-    detail::current_code = code_of_word_base(ctx->word_base);
+    detail::current_code = code;
 }
 
 std::uint16_t code_of_word_base(std::uint32_t word_base) {
@@ -94,18 +100,13 @@ std::uint16_t code_of_word_base(std::uint32_t word_base) {
 
 NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     NumberContext* ctx = make_current_record();
-    if (base == 1 || base > 0x80000000u) {
-        report_error(error_illegal_base);
-        return ctx;  // not reached: errors are reported while the context is built
-    }
+    // Errors are reported, never recorded, while the context is built: each ends the process.
+    if (!is_digit_base(base)) report_error_and_exit(error_illegal_base);
     set_digit_base(base);
     ctx->bits_per_word = bits_in_word(ctx->word_base);
     const std::int64_t capacity = capacity_for(digits, ctx);
     set_starting_state(ctx);
-    if (2 * capacity + 1 > max_doubled_capacity) {
-        report_error(error_numbers_too_big);
-        return ctx;
-    }
+    if (2 * capacity + 1 > max_doubled_capacity) report_error_and_exit(error_numbers_too_big);
     make_scratch_numbers(static_cast<std::int32_t>(capacity), ctx);
     ctx->active = true;
     leave_routine();

@@ -41,7 +41,10 @@ void set_to_int(std::int32_t n, BigNum x) {
     // |n| as unsigned: up to 2^31 for the most negative n.
     std::uint32_t value =
         negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    const std::uint32_t base = require_context()->word_base;
+    [[maybe_unused]] const NumberContext* ctx = require_context();
+    // The radix from the registry, as is the code set_integer_length writes.
+    assert(word_base_agrees(ctx));
+    const std::uint32_t base = current_word_base();
     int length = 0;
     if (base == 0) {
         x->magnitude[length++] = value;

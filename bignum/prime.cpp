@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <optional>
-#include <utility>
 
 #include "arith.hpp"
 #include "context.hpp"
@@ -106,7 +105,26 @@ int primality_round_count(int bits, int rounds) {
     return static_cast<int>(std::clamp<std::int64_t>(count, 0, most_rounds));
 }
 
-void prepare_monty(const BigNumBlock* m) {
+namespace {
+
+// Where a modulus is kept: its words, and the same value in GMP's form, both made on first
+// use. A context keeps two: the one prepare_monty sets for its callers, and isprime's own,
+// which its rounds are handed, so that a check never touches the caller's.
+struct ModulusHome {
+    BigNum* number;
+    kernel::Modulus** converted;
+};
+
+ModulusHome callers_modulus(NumberContext* ctx) {
+    return {&ctx->modulus, &ctx->converted_modulus};
+}
+
+ModulusHome checks_modulus(NumberContext* ctx) {
+    return {&ctx->check_modulus, &ctx->converted_check_modulus};
+}
+
+// prepare_monty (prime.hpp), m kept in `home`: traced as prepare_monty.
+void prepare_modulus(const BigNumBlock* m, ModulusHome home) {
     TracedCall call(Routine::prepare_monty);
     if (!call) return;
     NumberContext* ctx = current_context();
@@ -117,35 +135,45 @@ void prepare_monty(const BigNumBlock* m) {
     const Operand m_value(ctx, m, scratch_first_operand);
     if (!m_value) return;
     m = m_value.get();
-    if (ctx->modulus == nullptr) ctx->modulus = mirvar(0);
-    if (ctx->modulus == nullptr) return;
+    // An m longer than capacity_words in the current word base (made under a larger context,
+    // or in a word base of larger words) is refused before the modulus kept is looked at: the
+    // same value has the same outcome whether it is that modulus or not.
+    if (numerator_length(m) > ctx->capacity_words) {
+        report_error(error_overflow);
+        return;
+    }
+    BigNum& modulus = *home.number;
+    kernel::Modulus*& converted = *home.converted;
+    if (modulus == nullptr) modulus = mirvar(0);
+    if (modulus == nullptr) return;
     // The rounds of one check pass the same modulus: it is converted once. The value is
     // matched, whatever word base either was written in.
-    if (ctx->converted_modulus != nullptr && compare(m, ctx->modulus) == 0) return;
-    // ctx->modulus is made under this context: an m made under a larger one may not fit it,
-    // and copy refuses it (3) before the modulus in use is changed or its GMP form made.
-    if (!copy(m, ctx->modulus)) return;
-    if (ctx->converted_modulus == nullptr) ctx->converted_modulus = kernel::make_modulus();
-    if (ctx->converted_modulus == nullptr) return;
-    kernel::set_modulus(m_value.numerator(), ctx->converted_modulus);
+    if (converted != nullptr && compare(m, modulus) == 0) return;
+    // The modulus is made under this context, with room for capacity_words: m fits it.
+    if (!copy(m, modulus)) return;
+    if (converted == nullptr) converted = kernel::make_modulus();
+    if (converted == nullptr) return;
+    kernel::set_modulus(m_value.numerator(), converted);
 }
 
-void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w) {
+// powltr (prime.hpp), m kept in `home`: traced as powltr.
+void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w,
+                  ModulusHome home) {
     TracedCall call(Routine::powltr);
     if (!call) return;
     if (a < 0 || is_negative(e) || is_fraction(e)) {
         report_error(error_illegal_parameter);
         return;
     }
-    prepare_monty(m);
+    prepare_modulus(m, home);
     if (error_recorded()) return;
     NumberContext* ctx = current_context();
     const Operand e_value(ctx, e, scratch_second_operand);
     if (!e_value) return;
     const Destination power(w, ctx->capacity_words);
-    // w < m, which fits the capacity (prepare_monty made sure); w's room may be less.
+    // w < m, which fits the capacity (prepare_modulus made sure); w's room may be less.
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
-                                         ctx->converted_modulus, power.output());
+                                         *home.converted, power.output());
     if (length < 0) {
         power.refuse();
         return;
@@ -154,12 +182,13 @@ void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w
     assert(is_normalized(w));
 }
 
-void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
+// nres_modmult (prime.hpp) under the modulus kept in `home`: traced as nres_modmult.
+void multiply_modulo(const BigNumBlock* x, const BigNumBlock* y, BigNum w, ModulusHome home) {
     TracedCall call(Routine::nres_modmult);
     if (!call) return;
     if (refuse_fractions(x, y)) return;
     NumberContext* ctx = current_context();
-    const kernel::Modulus* modulus = ctx->converted_modulus;
+    const kernel::Modulus* modulus = *home.converted;
     // No modulus before the first prepare_monty: a caller's fault, refused, w unchanged.
     if (modulus == nullptr) {
         report_error(error_no_modulus);
@@ -180,6 +209,20 @@ void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
     assert(is_normalized(w));
 }
 
+}  // namespace
+
+void prepare_monty(const BigNumBlock* m) {
+    prepare_modulus(m, callers_modulus(context_for(Routine::prepare_monty)));
+}
+
+void powltr(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, BigNum w) {
+    power_modulo(a, e, m, w, callers_modulus(context_for(Routine::powltr)));
+}
+
+void nres_modmult(const BigNumBlock* x, const BigNumBlock* y, BigNum w) {
+    multiply_modulo(x, y, w, callers_modulus(context_for(Routine::nres_modmult)));
+}
+
 namespace {
 
 // d = x_minus_1 / 2^s, odd, for an even x_minus_1 > 0; returns s. `half` is working room.
@@ -197,13 +240,14 @@ int split_powers_of_two(const BigNumBlock* x_minus_1, BigNum d, BigNum half) {
 // One strong probable-prime round to base a, for x - 1 = 2^s * d with d odd: y = a^d mod x,
 // then up to s - 1 squarings. True when x passes: y is 1 or x - 1 at once, or a squaring
 // reaches x - 1 before it reaches 1. False after an error recorded.
+// The rounds keep x in `modulus`, isprime's own.
 bool passes_round(std::int32_t a, const BigNumBlock* d, int s, const BigNumBlock* x,
-                  const BigNumBlock* x_minus_1, BigNum y) {
-    powltr(a, d, x, y);
+                  const BigNumBlock* x_minus_1, BigNum y, ModulusHome modulus) {
+    power_modulo(a, d, x, y, modulus);
     if (error_recorded()) return false;
     if (is_one(y) || compare(y, x_minus_1) == 0) return true;
     for (int j = 1; j < s; ++j) {
-        nres_modmult(y, y, y);
+        multiply_modulo(y, y, y, modulus);
         if (error_recorded()) return false;
         if (compare(y, x_minus_1) == 0) return true;
         if (is_one(y)) return false;  // 1 reached before x - 1
@@ -211,28 +255,9 @@ bool passes_round(std::int32_t a, const BigNumBlock* d, int s, const BigNumBlock
     return false;
 }
 
-// The context's modulus is isprime's own while one lives (see
-// NumberContext::check_modulus): the caller's is back in place when it ends.
-class CheckModulus {
-  public:
-    explicit CheckModulus(NumberContext* ctx) : ctx_(ctx) { swap(); }
-    ~CheckModulus() { swap(); }
-    CheckModulus(const CheckModulus&) = delete;
-    CheckModulus& operator=(const CheckModulus&) = delete;
-
-  private:
-    void swap() {
-        std::swap(ctx_->modulus, ctx_->check_modulus);
-        std::swap(ctx_->converted_modulus, ctx_->converted_check_modulus);
-    }
-
-    NumberContext* ctx_;
-};
-
 // The strong rounds for an odd x above 995005 free of factors below 1000: 1 when x passes
 // every round, else 0. The rounds work under isprime's own modulus.
 int strong_probable_prime(const BigNumBlock* x, NumberContext* ctx) {
-    const CheckModulus check_modulus(ctx);
     const ScratchClaim one_claim(ctx, scratch_one);
     const ScratchClaim x_minus_1_claim(ctx, scratch_x_minus_1);
     const ScratchClaim d_claim(ctx, scratch_odd_part);
@@ -250,7 +275,9 @@ int strong_probable_prime(const BigNumBlock* x, NumberContext* ctx) {
     const int rounds =
         primality_round_count(kernel::bit_length(x_value.numerator()), ctx->primality_rounds);
     for (int n = 1; n <= rounds; ++n) {
-        if (!passes_round(ctx->small_primes[n], d, s, x, x_minus_1, y)) return 0;
+        if (!passes_round(ctx->small_primes[n], d, s, x, x_minus_1, y, checks_modulus(ctx))) {
+            return 0;
+        }
     }
     return 1;
 }

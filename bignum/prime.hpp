@@ -28,9 +28,10 @@ int primality_round_count(int bits, int rounds);
 // prepare_monty(m): makes m (odd, > 1) the modulus of the context's modular arithmetic:
 // ctx->modulus and, converted for GMP, ctx->converted_modulus, both made on first use. A
 // value equal to the last one is not converted again. Refuses a fraction, a negative m, 0
-// and 1 (19), and an m longer than capacity_words (3, from copying it into ctx->modulus);
-// error 8 when memory runs out. m is only read. isprime's rounds use a modulus of their own:
-// the one set here stays in use across them.
+// and 1 (19), then an m longer than capacity_words in the current word base (3), whether or
+// not it is the modulus in use already; error 8 when memory runs out (GMP's ends the process,
+// see kit.hpp). m is only read. isprime's rounds use a modulus of their own: the one set here
+// stays in use across them.
 void prepare_monty(const BigNumBlock* m);
 
 // powltr(a, e, m, w): w = a ^ e mod m for a machine integer a >= 0 and e >= 0; m becomes the

@@ -1,6 +1,7 @@
-// Decimal text input and output of numbers, in the current context's digit_base: the routines
-// on strings and the digit-level ones beneath them. The text form, and cinnum and otnum on
-// streams, are in kit.hpp.
+// The text of numbers on strings, and the digit-level routines beneath it: digits of the
+// current context's digit_base (instr, otstr, putdig) or of io_base (cinstr), any base from 2
+// to 62 written, from 2 to 256 read. The text form, and cinnum and otnum on streams, are in
+// kit.hpp.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +11,9 @@
 
 namespace bignum {
 
-// cinstr(x, text): parses one line of `text` (an empty line when `text` is none) in io_base
-// and stores it in x. Refuses, in the order the text is handled: an io_base the text cannot
-// be in (1 from instr for 0 or above 256, 6 for 1); a line of io_buffer_size characters or
-// more (17); then the digit run from right to left, where the first offending character from
-// the right decides between a character that is not a digit (5) and a digit beyond twice the
-// capacity (3, from putdig), so that "x" followed by 811 digits in a 45-word context is 3;
-// then a zero denominator, or parts beyond twice the capacity together (13, from fpack);
-// then a numerator or denominator longer than capacity_words, or both together longer (3);
-// last a number longer than x's room (3; only an x made under a smaller context). x is
-// changed only when the text is accepted. Returns as instr does: 0 after any refusal, the
-// room's included. The context is only read: its digit base and overflow_check are never
-// switched for the parse.
+// cinstr(x, text): reads one line of `text` (an empty line when `text` is none) into x, in
+// io_base, as cinnum (kit.hpp) reads a line of a stream: the same refusals in the same order,
+// and the same value returned. x is changed only when the text is accepted.
 int cinstr(BigNum x, const char* text);
 
 // instr(x, text): reads one line and parses it into x, right to left. Returns the number of
@@ -52,10 +44,15 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 // it was, 0 returned). Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
-// The digits written have the characters "0" to "9", "A" to "Z" and "a" to "z", for the
-// values 0 to 61, the characters the reader takes for them from base 17 on: a digit base
-// above 62 has digits without a character, and no text is written in it.
-inline constexpr std::uint32_t highest_written_base = 62;
+// The digit alphabet, read and written: the character of each digit value, "0" to "9", "A" to
+// "Z", then "a" to "z", for the values 0 to 61. The writer writes these; the reader takes them
+// back, and in the bases up to 16 takes "a" to "f" for 10 to 15 too. A digit base above 62 has
+// digits without a character: no text is written in it, and a text read in it has none of
+// those digits.
+inline constexpr char digit_characters[] =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::uint32_t highest_written_base = sizeof digit_characters - 1;
+static_assert(highest_written_base == 62);
 
 // refuse_text_context(): for otnum and otstr, which write in the current context's digit
 // base: raises error 1 when some digit of that base has no character (base 0, or above
@@ -64,9 +61,16 @@ inline constexpr std::uint32_t highest_written_base = 62;
 // process ends.
 bool refuse_text_context();
 
+// The bases a text is read in: 2 to 256 (a digit without a character is never read there).
+inline constexpr std::uint32_t highest_read_base = 256;
+
+constexpr bool is_read_base(std::uint32_t digit_base) {
+    return digit_base >= 2 && digit_base <= highest_read_base;
+}
+
 // refuse_text_context(digit_base): the same tests for a text read in `digit_base` (cinstr's
-// io_base) instead of the context's, error 1 being for base 0 and bases above 256 (a digit
-// without a character is never read there).
+// io_base) instead of the context's, error 1 being for base 0 and bases above
+// highest_read_base.
 bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -16,10 +17,6 @@ namespace bignum {
 
 namespace {
 
-// The longest line the reader copies through a local buffer: io_buffer_size as every context
-// sets it. (A caller's larger io_buffer_size is read straight into io_buffer.)
-constexpr int line_copy_size = io_buffer_default_size;
-
 // How a parse places its digits: in the digits and words of `digits`, each part reaching at
 // most `word_limit` words before putdig's error 3 (the limit of fpack's parts together too):
 // capacity_words, or twice that while overflow checking is off and for cinstr's parse. Never
@@ -34,6 +31,7 @@ struct ParseFormat {
 
 // The format of the context's digit_base and overflow_check, as putdig, fpack and instr use.
 ParseFormat context_format(const NumberContext* ctx) {
+    assert(word_base_agrees(ctx));
     return {{ctx->digit_base, ctx->word_base, ctx->digits_per_word},
             ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words,
             current_base_code()};
@@ -142,50 +140,64 @@ struct LineSource {
     const char* text = nullptr;
     std::FILE* stream = nullptr;
     bool read_failed = false;  // a read of the stream failed: the line is cut off, not ended
-
-    // The character at `position` of the line (the stream's next one), or EOF where the
-    // stream ends or its read fails.
-    int next(int position) const {
-        if (text != nullptr) return static_cast<unsigned char>(text[position]);
-        return stream != nullptr ? getc_unlocked(stream) : EOF;
-    }
-
-    // After an EOF from next: whether it was a failed read rather than the end.
-    bool failed() const { return stream != nullptr && std::ferror(stream) != 0; }
 };
 
-// Digit value of a character in digit_base `base`, or -1 when it is not a digit.
-int digit_value(unsigned char c, std::uint32_t base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'A' && c <= 'Z') {
-        value = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'z') {
-        value = base <= 16 ? c - 'a' + 10 : c - 'a' + 36;
+// The characters of a stream, one at a time: EOF where it ends or a read fails.
+struct StreamCharacters {
+    std::FILE* stream;
+    int next() { return getc_unlocked(stream); }
+    // After an EOF from next: whether it was a failed read rather than the end.
+    bool failed() const { return std::ferror(stream) != 0; }
+};
+
+// The characters of a caller's text, one at a time, up to its NUL: never EOF.
+struct TextCharacters {
+    const unsigned char* text;
+    int next() { return *text++; }
+    static bool failed() { return false; }
+};
+
+// The value of each character in the digit alphabet (text.hpp), -1 for the other characters.
+constexpr std::array<std::int8_t, 256> make_character_values() {
+    std::array<std::int8_t, 256> values{};
+    for (auto& value : values) value = -1;
+    for (std::uint32_t v = 0; v < highest_written_base; ++v) {
+        values[static_cast<unsigned char>(digit_characters[v])] = static_cast<std::int8_t>(v);
     }
+    return values;
+}
+
+constexpr std::array<std::int8_t, 256> character_values = make_character_values();
+
+// Digit value of a character in digit_base `base`, or -1 when it is not a digit: its value in
+// the digit alphabet, "a" to "z" standing for 10 to 35 in the bases up to 16.
+int digit_value(unsigned char c, std::uint32_t base) {
+    int value = character_values[c];
+    if (base <= 16 && value >= 36) value -= 26;
     return value >= 0 && static_cast<std::uint32_t>(value) < base ? value : -1;
 }
 
 // How a line's read ended.
 enum class LineEnd { newline_or_nul, end_of_input, failed_read, full };
 
-// Takes characters of `stream` into line[0, limit) up to and including a newline or NUL, or
-// until the stream ends or its read fails, or until `limit` characters are stored; sets
-// *count to the number stored. The line is a local copy of the caller's buffer so that the
-// stream's buffer position stays in a register between characters: storing into the
-// caller's buffer, which might be any char, would make the compiler reread it each time.
-LineEnd take_line(std::FILE* stream, char* line, int limit, int* count) {
+// Takes `characters` into line[0, limit) up to and including the line's end, a newline or a
+// NUL, or until they end or a read fails, or until `limit` characters are stored; sets *count
+// to the number stored. The one rule of a line's end: every read of a line goes through here.
+// A stream's line goes into a local copy of the caller's buffer (read_line) so that the
+// stream's buffer position stays in a register between characters: storing into the caller's
+// buffer, which might be any char, would make the compiler reread it each time.
+template <class Characters>
+LineEnd take_line(Characters& characters, char* line, int limit, int* count) {
     char* next = line;
     char* const full = line + limit;
     LineEnd end = LineEnd::full;
     while (next != full) {
-        const int c = getc_unlocked(stream);
+        const int c = characters.next();
         // One test keeps the usual characters on the short path: EOF, NUL and the newline
         // are all at or below '\n' (EOF is negative).
         if (c <= '\n') {
             if (c == EOF) {
-                end = std::ferror(stream) != 0 ? LineEnd::failed_read : LineEnd::end_of_input;
+                end = characters.failed() ? LineEnd::failed_read : LineEnd::end_of_input;
                 break;
             }
             *next++ = static_cast<char>(c);
@@ -201,12 +213,17 @@ LineEnd take_line(std::FILE* stream, char* line, int limit, int* count) {
     return end;
 }
 
-// Takes the characters of a stream source up to and including a newline or NUL, or until it
-// ends or a read fails.
+// The longest line the reader copies through a local buffer: io_buffer_size as every context
+// sets it. (A caller's larger io_buffer_size is read straight into io_buffer.)
+constexpr int line_copy_size = io_buffer_default_size;
+
+// Takes the rest of a stream source's line, as take_line ends it, and drops it.
 void skip_rest_of_line(const LineSource& source) {
     if (source.text != nullptr || source.stream == nullptr) return;
-    for (int c = getc_unlocked(source.stream); c != EOF && c != '\n' && c != '\0';
-         c = getc_unlocked(source.stream)) {
+    StreamCharacters characters{source.stream};
+    char dropped[line_copy_size];
+    int count = 0;
+    while (take_line(characters, dropped, line_copy_size, &count) == LineEnd::full) {
     }
 }
 
@@ -218,26 +235,18 @@ bool read_line(LineSource& source, NumberContext* ctx) {
     char* buffer = ctx->io_buffer;
     const int limit = ctx->io_buffer_size;
     int count = 0;
-    LineEnd end = LineEnd::full;
-    if (source.stream != nullptr && source.text == nullptr && limit <= line_copy_size) {
-        char line[line_copy_size];
-        end = take_line(source.stream, line, limit, &count);
-        std::memcpy(buffer, line, static_cast<std::size_t>(count));
-    } else {
-        // The caller's text up to its NUL (which is taken), or no text; a stream with a
-        // buffer size other than the usual one.
-        end = LineEnd::full;
-        while (count < limit) {
-            const int c = source.next(count);
-            if (c == EOF) {
-                end = source.failed() ? LineEnd::failed_read : LineEnd::end_of_input;
-                break;
-            }
-            buffer[count++] = static_cast<char>(c);
-            if (c == '\n' || c == '\0') {
-                end = LineEnd::newline_or_nul;
-                break;
-            }
+    LineEnd end = LineEnd::end_of_input;  // a source of neither kind: an empty line
+    if (source.text != nullptr) {
+        TextCharacters characters{reinterpret_cast<const unsigned char*>(source.text)};
+        end = take_line(characters, buffer, limit, &count);
+    } else if (source.stream != nullptr) {
+        StreamCharacters characters{source.stream};
+        if (limit <= line_copy_size) {
+            char line[line_copy_size];
+            end = take_line(characters, line, limit, &count);
+            std::memcpy(buffer, line, static_cast<std::size_t>(count));
+        } else {
+            end = take_line(characters, buffer, limit, &count);
         }
     }
     buffer[count] = '\0';
@@ -478,9 +487,13 @@ int read_number(LineSource& source, BigNum x) {
     if (!call) return 0;
     NumberContext* ctx = current_context();
     // The text is in io_base, and its parts are parsed up to twice the capacity: the test
-    // below refuses them beyond it, with cinstr's error.
+    // below refuses them beyond it, with cinstr's error. io_base's word base is given a code
+    // only when the parse goes on to use it: a base the parse refuses (refuse_text_context)
+    // leaves the registry as it was, and the code it is handed here is never read.
     const DigitFormat digits = digit_format(ctx->io_base);
-    const ParseFormat format{digits, 2 * ctx->capacity_words, code_of_word_base(digits.word_base)};
+    const bool read = ctx->active && is_read_base(ctx->io_base);
+    const ParseFormat format{digits, 2 * ctx->capacity_words,
+                             read ? code_of_word_base(digits.word_base) : current_base_code()};
     const ScratchClaim text(ctx, scratch_parsed);
     BigNum parsed = text.number();
     const int length = parse_line(source, format, parsed, nullptr);

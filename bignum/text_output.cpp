@@ -12,12 +12,9 @@ namespace bignum {
 
 namespace {
 
-// The character of a digit value below highest_written_base: "0" to "9", "A" to "Z", then
-// "a" to "z", as the reader takes them in the bases above 16.
+// The character of a digit value below highest_written_base, in the digit alphabet.
 char digit_character(std::uint32_t value) {
-    if (value < 10) return static_cast<char>('0' + value);
-    if (value < 36) return static_cast<char>('A' + (value - 10));
-    return static_cast<char>('a' + (value - 36));
+    return digit_characters[value];
 }
 
 // Where otstr's characters go: to a stream, or into io_buffer (at most io_buffer_size - 5
@@ -188,12 +185,10 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
         if (room != nullptr) *room = '1';
         return room != nullptr;
     }
-    while (length > 0 && words[length - 1] == 0) --length;  // none in a normalized number
-    if (length == 0) return true;
+    // words[length - 1] != 0: the number is normalized.
     const NumberContext* ctx = current_context();
     if (ctx->digit_base == 10) return write_decimal_words(sink, words, length);
-    const int p = digit_count_in_words(words, length);
-    if (p == 0) return true;
+    const int p = digit_count_in_words(words, length);  // >= 1: the top word is not zero
     const int per_word = ctx->digits_per_word;
     return write_words_in_base(sink, words, (p - 1) / per_word + 1, (p - 1) % per_word + 1);
 }
@@ -290,7 +285,7 @@ bool refuse_text_context() {
 }
 
 bool refuse_text_context(std::uint32_t digit_base) {
-    return refuse_text_base(digit_base, 256);
+    return refuse_text_base(digit_base, highest_read_base);
 }
 
 }  // namespace bignum

@@ -7,47 +7,11 @@ namespace bignum {
 
 namespace {
 
+// The names of routine_rows at their ids; "unused routine" at the ids of no row.
 constexpr std::array<std::string_view, routine_count> make_routine_names() {
     std::array<std::string_view, routine_count> names{};
     for (auto& name : names) name = "unused routine";
-    auto set = [&names](Routine id, std::string_view name) {
-        names[static_cast<std::size_t>(id)] = name;
-    };
-    set(Routine::your_program, "your program");
-    set(Routine::otnum, "otnum");
-    set(Routine::normalise, "normalise");
-    set(Routine::multiply, "multiply");
-    set(Routine::divide, "divide");
-    set(Routine::decr, "decr");
-    set(Routine::premult, "premult");
-    set(Routine::subdiv, "subdiv");
-    set(Routine::egcd, "egcd");
-    set(Routine::cbase, "cbase");
-    set(Routine::cinnum, "cinnum");
-    set(Routine::isprime, "isprime");
-    set(Routine::mirvar, "mirvar");
-    set(Routine::mad, "mad");
-    set(Routine::putdig, "putdig");
-    set(Routine::add, "add");
-    set(Routine::subtract, "subtract");
-    set(Routine::mirsys, "mirsys");
-    set(Routine::xgcd, "xgcd");
-    set(Routine::fpack, "fpack");
-    set(Routine::mr_shift, "mr_shift");
-    set(Routine::logb2, "logb2");
-    set(Routine::expint, "expint");
-    set(Routine::gprime, "gprime");
-    set(Routine::powltr, "powltr");
-    set(Routine::otstr, "otstr");
-    set(Routine::instr, "instr");
-    set(Routine::cinstr, "cinstr");
-    set(Routine::prepare_monty, "prepare_monty");
-    set(Routine::nres, "nres");
-    set(Routine::redc, "redc");
-    set(Routine::nres_modmult, "nres_modmult");
-    set(Routine::nres_powltr, "nres_powltr");
-    set(Routine::remain, "remain");
-    set(Routine::trial_division, "trial_division");
+    for (const RoutineRow& row : routine_rows) names[static_cast<std::size_t>(row.id)] = row.name;
     return names;
 }
 
@@ -98,7 +62,6 @@ constinit const TextTable<error_count, 50> error_messages{std::array<std::string
 }};
 
 static_assert(std::size(error_messages) == error_count);
-static_assert(static_cast<int>(Routine::trial_division) < routine_count);
 
 void print_trace_line(const NumberContext* ctx, Routine id) {
     std::FILE* out = stdout;

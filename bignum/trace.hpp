@@ -16,45 +16,116 @@
 
 namespace bignum {
 
-enum class Routine : std::int32_t {
-    your_program = 0,
-    otnum = 2,
-    normalise = 4,
-    multiply = 5,
-    divide = 6,
-    decr = 8,
-    premult = 9,
-    subdiv = 10,
-    egcd = 12,
-    cbase = 13,
-    cinnum = 14,
-    isprime = 22,
-    mirvar = 23,
-    mad = 24,
-    putdig = 26,
-    add = 27,
-    subtract = 28,
-    mirsys = 29,
-    xgcd = 30,
-    fpack = 31,
-    mr_shift = 33,
-    logb2 = 49,
-    expint = 50,
-    gprime = 70,
-    powltr = 71,
-    otstr = 75,
-    instr = 76,
-    cinstr = 78,
-    prepare_monty = 80,
-    nres = 81,
-    redc = 82,
-    nres_modmult = 83,
-    nres_powltr = 86,
-    remain = 88,
-    trial_division = 105,
+// The traced routines, one row each: the id the trace stores for a routine and the name the
+// trace and the report show for it. The enumerators below take their ids from this table by
+// name: a routine is named in code only once it has its row, and its id is written only here.
+struct RoutineRow {
+    std::int32_t id;
+    std::string_view name;
 };
 
-inline constexpr int routine_count = 144;
+inline constexpr RoutineRow routine_rows[] = {
+    {0, "your program"},
+    {2, "otnum"},
+    {4, "normalise"},
+    {5, "multiply"},
+    {6, "divide"},
+    {8, "decr"},
+    {9, "premult"},
+    {10, "subdiv"},
+    {12, "egcd"},
+    {13, "cbase"},
+    {14, "cinnum"},
+    {22, "isprime"},
+    {23, "mirvar"},
+    {24, "mad"},
+    {26, "putdig"},
+    {27, "add"},
+    {28, "subtract"},
+    {29, "mirsys"},
+    {30, "xgcd"},
+    {31, "fpack"},
+    {33, "mr_shift"},
+    {49, "logb2"},
+    {50, "expint"},
+    {70, "gprime"},
+    {71, "powltr"},
+    {75, "otstr"},
+    {76, "instr"},
+    {78, "cinstr"},
+    {80, "prepare_monty"},
+    {81, "nres"},
+    {82, "redc"},
+    {83, "nres_modmult"},
+    {86, "nres_powltr"},
+    {88, "remain"},
+    {105, "trial_division"},
+};
+
+inline constexpr int routine_count = 144;  // ids 0 to 143: a routine's id is below it
+
+// The id of the routine of `name` in routine_rows; a name without a row is no constant, and
+// the enumerator that asks for it does not compile.
+consteval std::int32_t routine_id(std::string_view name) {
+    for (const RoutineRow& row : routine_rows) {
+        if (row.name == name) return row.id;
+    }
+    throw "a routine without a row in routine_rows";
+}
+
+// Whether every id of routine_rows is below routine_count and no two rows share an id or a
+// name.
+consteval bool routine_rows_are_distinct() {
+    for (const RoutineRow& row : routine_rows) {
+        if (row.id < 0 || row.id >= routine_count) return false;
+        int same = 0;
+        for (const RoutineRow& other : routine_rows)
+            same += other.id == row.id || other.name == row.name;
+        if (same != 1) return false;
+    }
+    return true;
+}
+
+static_assert(routine_rows_are_distinct(), "a routine id out of range, or two rows share one");
+
+enum class Routine : std::int32_t {
+    your_program = routine_id("your program"),
+    otnum = routine_id("otnum"),
+    normalise = routine_id("normalise"),
+    multiply = routine_id("multiply"),
+    divide = routine_id("divide"),
+    decr = routine_id("decr"),
+    premult = routine_id("premult"),
+    subdiv = routine_id("subdiv"),
+    egcd = routine_id("egcd"),
+    cbase = routine_id("cbase"),
+    cinnum = routine_id("cinnum"),
+    isprime = routine_id("isprime"),
+    mirvar = routine_id("mirvar"),
+    mad = routine_id("mad"),
+    putdig = routine_id("putdig"),
+    add = routine_id("add"),
+    subtract = routine_id("subtract"),
+    mirsys = routine_id("mirsys"),
+    xgcd = routine_id("xgcd"),
+    fpack = routine_id("fpack"),
+    mr_shift = routine_id("mr_shift"),
+    logb2 = routine_id("logb2"),
+    expint = routine_id("expint"),
+    gprime = routine_id("gprime"),
+    powltr = routine_id("powltr"),
+    otstr = routine_id("otstr"),
+    instr = routine_id("instr"),
+    cinstr = routine_id("cinstr"),
+    prepare_monty = routine_id("prepare_monty"),
+    nres = routine_id("nres"),
+    redc = routine_id("redc"),
+    nres_modmult = routine_id("nres_modmult"),
+    nres_powltr = routine_id("nres_powltr"),
+    remain = routine_id("remain"),
+    trial_division = routine_id("trial_division"),
+};
+
 inline constexpr int error_count = 25;
 
 // routine_names[id]: the name the trace and the report show for routine `id`.

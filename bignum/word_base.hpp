@@ -14,13 +14,16 @@ constexpr std::uint64_t radix_of_word_base(std::uint32_t word_base) {
 
 // The code of a word base (0 standing for 2^32), the same for the whole process: the codes
 // are handed out in the order the word bases are first asked for, 2^32 holding code 0. A
-// process has room for 65536 word bases; for one more there is no code (set_digit_base, its
-// one caller, reports error 6 and ends the process, see context.hpp).
+// process has room for 65536 word bases; for one more there is no code (code_of_word_base,
+// context.hpp, then reports error 6 and ends the process). Its callers ask for a word base
+// only once they use it: set_digit_base for the context's, and cinstr's parse for io_base's
+// once the base is accepted, so that a refused call hands out no code.
 std::optional<std::uint16_t> word_base_code(std::uint32_t word_base);
 
 namespace detail {
 // The code of the current context's word base: set by set_digit_base only, whenever it sets
-// the word base (0, for 2^32, before the first context).
+// the context's word base (0, for 2^32, before the first context); see word_base_agrees
+// (context.hpp).
 extern std::uint16_t current_code;
 // The word base of each code handed out (word_base_code); 0 stands for 2^32.
 extern std::uint32_t coded_word_bases[0x10000];
@@ -34,6 +37,11 @@ inline std::uint64_t radix_of_code(std::uint16_t code) {
 // The code of the current context's word base.
 inline std::uint16_t current_base_code() {
     return detail::current_code;
+}
+
+// The current context's word base as the registry holds it (0 stands for 2^32).
+inline std::uint32_t current_word_base() {
+    return detail::coded_word_bases[detail::current_code];
 }
 
 }  // namespace bignum

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bignum/kit.hpp"
-#include "console/run.hpp"
+#include "console/streams.hpp"
 
 namespace console {
 
@@ -14,43 +14,54 @@ namespace {
 using bignum::BigNum;
 using bignum::BigNumBlock;
 
+// The kit's routine of a two-operand choice.
+enum class Operation { add, subtract, multiply, divide, gcd };
+
+// One row a two-operand choice: the menu's character, the routine, the prompts and the label.
 // The texts are held in the table itself, not pointed to, so that the packaged program, built
 // position-independent, has no table of addresses to relocate at start.
 struct TwoOperandOperation {
     char choice;
+    Operation operation;
     char first_prompt[29];
     char second_prompt[29];
     char label[33];
 };
 
 constexpr TwoOperandOperation two_operand_operations[] = {
-    {'a', "Insert the first addendum \n", "Insert the second addendum \n", "The result is: "},
-    {'s', "Insert the first number \n", "Insert the second number \n", "The result is: "},
-    {'m', "Insert the first factor \n", "Insert the second factor \n", "The result is: "},
-    {'d', "Insert the first number \n", "Insert the second number \n", "The result is: "},
-    {'g', "Insert the first value \n", "Insert the second value \n",
+    {'a', Operation::add, "Insert the first addendum \n", "Insert the second addendum \n",
+     "The result is: "},
+    {'s', Operation::subtract, "Insert the first number \n", "Insert the second number \n",
+     "The result is: "},
+    {'m', Operation::multiply, "Insert the first factor \n", "Insert the second factor \n",
+     "The result is: "},
+    {'d', Operation::divide, "Insert the first number \n", "Insert the second number \n",
+     "The result is: "},
+    {'g', Operation::gcd, "Insert the first value \n", "Insert the second value \n",
      "The Greatest Common Divisor is: "},
 };
 
-// answer = the operation of `choice` (one of the table's) on the two operands.
-void operate(char choice, BigNum first, const BigNumBlock* second, BigNum answer) {
-    switch (choice) {
-        case 'a':
+// answer = `operation` on the two operands. Every operation has its case and there is no
+// default: an operation without one is a warning (-Wswitch), an error in the builds with
+// warnings as errors.
+void operate(Operation operation, BigNum first, const BigNumBlock* second, BigNum answer) {
+    switch (operation) {
+        case Operation::add:
             bignum::add(first, second, answer);
-            break;
-        case 's':
+            return;
+        case Operation::subtract:
             bignum::subtract(first, second, answer);
-            break;
-        case 'm':
+            return;
+        case Operation::multiply:
             bignum::multiply(first, second, answer);
-            break;
-        case 'd':
+            return;
+        case Operation::divide:
             // The remainder is left in the first operand, which is released unprinted.
             bignum::divide(first, second, answer);
-            break;
-        default:
+            return;
+        case Operation::gcd:
             bignum::egcd(first, second, answer);
-            break;
+            return;
     }
 }
 
@@ -142,7 +153,7 @@ bool run_two_operand_flow(char choice, BigNum result) {
     read_operand(first);
     std::fputs(operation->second_prompt, stdout);
     read_operand(second);
-    operate(choice, first, second, result);
+    operate(operation->operation, first, second, result);
     std::fputs(operation->label, stdout);
     bignum::otnum(result, stdout);
     bignum::freenum(first);

@@ -39,6 +39,9 @@ const BaseFormat bases[] = {
     {2, 0, 32, 32},
     {3, 1162261467u, 19, 30},  // 3^19
     {7, 1977326743u, 11, 30},  // 7^11: 2^31 div 7^10 is exactly 7
+    // 9^9: nine digits to a word, as in base 10, whose words the reader takes nine decimal
+    // digits at a time: base 9's must not be.
+    {9, 387420489u, 9, 28},
     {10, 1000000000u, 9, 29},
     {16, 0, 8, 32},
     {1290, 2146689000u, 3, 30},   // 1290^3: 2^31 div 1290^2 is exactly 1290

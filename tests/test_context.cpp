@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bignum/arith.hpp"
 #include "bignum/cbase.hpp"
@@ -14,6 +16,7 @@
 #include "bignum/text.hpp"
 #include "bignum/trace.hpp"
 #include "child_process.hpp"
+#include "layout_probe.hpp"
 
 namespace {
 
@@ -294,6 +297,30 @@ TEST(KitAlloc, ZeroFilledAndRefusedWhileAnErrorIsRecorded) {
     EXPECT_EQ(kit_alloc(1, 1), nullptr);
     EXPECT_EQ(mirvar(5), nullptr);
     EXPECT_EQ(ctx->trace_depth, 0);
+}
+
+// The context's record, a number's block and a scratch claim have the same size and field
+// offsets in a file built with assertions as in one built without (layout_probe.hpp lists every
+// field: it does not compile without them all). A number's block is its header, its room, its
+// base code and its magnitude's pointer, at the same offsets on every target: the room and the
+// base code take the padding before an 8-byte pointer, and grow the block by a word where
+// pointers have 4 bytes.
+TEST(Layout, IsTheSameWithAndWithoutAssertions) {
+    const testing_support::Layout with = testing_support::layout_with_assertions();
+    const testing_support::Layout without = testing_support::layout_without_assertions();
+    EXPECT_EQ(with.context, without.context);
+    EXPECT_EQ(with.number, without.number);
+    EXPECT_EQ(with.scratch_claim, without.scratch_claim);
+    struct Target {
+        std::size_t pointer_bytes;
+        std::vector<std::size_t> number;  // the block's size, then its fields' offsets
+    };
+    const Target targets[] = {{8, {16, 0, 4, 6, 8}}, {4, {12, 0, 4, 6, 8}}};
+    const auto target = std::find_if(std::begin(targets), std::end(targets), [](const Target& t) {
+        return t.pointer_bytes == sizeof(void*);
+    });
+    ASSERT_NE(target, std::end(targets)) << sizeof(void*) << "-byte pointers";
+    EXPECT_EQ(with.number, target->number);
 }
 
 }  // namespace

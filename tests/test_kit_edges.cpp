@@ -370,7 +370,8 @@ TEST_F(KitEdgeTest, OtstrReturnsZeroAfterARefusedEntry) {
          [](NumberContext*) {}, error_overflow},
         {"digit base 0", [](NumberContext*) { set_digit_base(0); },
          [](NumberContext*) { set_digit_base(10); }, error_base_too_big},
-        {"digit base 1", [](NumberContext*) { set_digit_base(1); },
+        // set_digit_base refuses base 1 (6): the field is written as a caller may.
+        {"digit base 1", [](NumberContext* c) { c->digit_base = 1; },
          [](NumberContext*) { set_digit_base(10); }, error_illegal_base},
         {"not active", [](NumberContext* c) { c->active = false; },
          [](NumberContext* c) { c->active = true; }, error_not_initialised},

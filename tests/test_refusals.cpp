@@ -16,6 +16,7 @@
 #include "bignum/prime.hpp"
 #include "bignum/text.hpp"
 #include "bignum/trace.hpp"
+#include "bignum/word_base.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -237,6 +238,101 @@ TEST(Refusals, ValuedRoutinesReturnZero) {
             EXPECT_EQ(c.call(n), 0);
             EXPECT_EQ(ctx->error_code, error_recorded_before ? error_out_of_space : c.error);
         }
+    }
+}
+
+// What a refusal must leave of the context and of the process: the format and settings of
+// the context, the modulus in use, and the word bases that have a code.
+struct ContextState {
+    std::uint32_t word_base;
+    std::uint32_t digit_base;
+    std::int32_t digits_per_word;
+    std::int32_t bits_per_word;
+    std::int32_t capacity_words;
+    std::uint32_t io_base;
+    std::uint16_t base_code;
+    std::vector<std::uint32_t> modulus;  // its header, then its words; empty when there is none
+    int coded_word_bases;                // the codes handed out so far
+    bool operator==(const ContextState&) const = default;
+};
+
+ContextState context_state(const NumberContext* ctx) {
+    std::vector<std::uint32_t> modulus;
+    if (ctx->modulus != nullptr) {
+        modulus.push_back(ctx->modulus->header);
+        const std::vector<std::uint32_t> words =
+            testing_support::words_of(ctx->modulus, 0, words_in_use(ctx->modulus));
+        modulus.insert(modulus.end(), words.begin(), words.end());
+    }
+    // Code 0 is 2^32's (word base 0); every other code handed out holds a word base above 1.
+    int codes = 1;
+    while (codes < 0x10000 && detail::coded_word_bases[codes] != 0) ++codes;
+    return {ctx->word_base,
+            ctx->digit_base,
+            ctx->digits_per_word,
+            ctx->bits_per_word,
+            ctx->capacity_words,
+            ctx->io_base,
+            current_base_code(),
+            modulus,
+            codes};
+}
+
+// Calls refused for what they would make of the context or of the process: each leaves the
+// context, the modulus in use and the word bases' codes as they were. `prepare` brings the
+// context to where the call is refused.
+TEST(Refusals, LeaveTheContextAsItWas) {
+    struct Case {
+        const char* name;
+        int error;
+        std::function<NumberContext*()> prepare;
+        std::function<void()> call;
+    };
+    const auto decimal = [] { return mirsys(400, 10); };
+    BigNum m = nullptr;  // the modulus of the prepare_monty row
+    const Case cases[] = {
+        // set_digit_base refuses what mirsys refuses: a base without a digit but 0, and bases
+        // above 2^31.
+        {"set_digit_base(1)", error_illegal_base, decimal, [] { set_digit_base(1); }},
+        {"set_digit_base(2^31 + 1)", error_illegal_base, decimal,
+         [] { set_digit_base(0x80000001u); }},
+        {"set_digit_base(2^32 - 1)", error_illegal_base, decimal,
+         [] { set_digit_base(0xFFFFFFFFu); }},
+        // An io_base the text cannot be in is refused before its word base is given a code:
+        // 300^3 has none before or after.
+        {"cinstr in io_base 300", error_base_too_big,
+         [] {
+             NumberContext* ctx = mirsys(400, 10);
+             ctx->io_base = 300;
+             return ctx;
+         },
+         [] { cinstr(mirvar(0), "12"); }},
+        // m = 2^64 - 59 is two words of 2^32 but three of 10^9: in a context of two words it is
+        // refused under word base 10^9 whether or not it is the modulus in use already.
+        {"prepare_monty of the modulus in use, too long in the current word base", error_overflow,
+         [&m] {
+             NumberContext* ctx = mirsys(2, 0);
+             ctx->errors_as_codes = true;
+             ctx->io_base = 16;
+             m = mirvar(0);
+             cinstr(m, "FFFFFFFFFFFFFFC5");
+             prepare_monty(m);
+             EXPECT_EQ(ctx->error_code, 0) << "two words of 2^32 fit";
+             set_digit_base(10);
+             return ctx;
+         },
+         [&m] { prepare_monty(m); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberContext* ctx = c.prepare();
+        ctx->errors_as_codes = true;
+        ASSERT_EQ(ctx->error_code, 0);
+        const ContextState before = context_state(ctx);
+        c.call();
+        EXPECT_EQ(ctx->error_code, c.error);
+        EXPECT_TRUE(context_state(ctx) == before);
+        EXPECT_EQ(ctx->trace_depth, 0);
     }
 }
 

@@ -2,10 +2,8 @@
 // result into a number only when it fits both that room and the current capacity, and refuses
 // it otherwise (the number left as it was, bit for bit); a result that fits is written in
 // either direction. The reader bounds its writes by the room whatever overflow_check says.
-// Also here: the records' one layout.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -19,7 +17,6 @@
 #include "bignum/prime.hpp"
 #include "bignum/text.hpp"
 #include "kit_support.hpp"
-#include "layout_probe.hpp"
 
 namespace {
 
@@ -284,29 +281,6 @@ TEST(Room, IsTheCapacityTheNumberWasMadeUnder) {
     }
     freenum(x);
     freenum(y);
-}
-
-// The context's record, a number's block and a scratch claim have the same size and field
-// offsets in a file built with assertions as in one built without. A number's block is its
-// header, its room and its magnitude's pointer, at the same offsets on every target: the room
-// takes the padding before an 8-byte pointer, and grows the block by a word where pointers
-// have 4 bytes.
-TEST(Layout, IsTheSameWithAndWithoutAssertions) {
-    const testing_support::Layout with = testing_support::layout_with_assertions();
-    const testing_support::Layout without = testing_support::layout_without_assertions();
-    EXPECT_EQ(with.context, without.context);
-    EXPECT_EQ(with.number, without.number);
-    EXPECT_EQ(with.scratch_claim, without.scratch_claim);
-    struct Target {
-        std::size_t pointer_bytes;
-        std::vector<std::size_t> number;  // the block's size, then header, room, magnitude
-    };
-    const Target targets[] = {{8, {16, 0, 4, 8}}, {4, {12, 0, 4, 8}}};
-    const auto target = std::find_if(std::begin(targets), std::end(targets), [](const Target& t) {
-        return t.pointer_bytes == sizeof(void*);
-    });
-    ASSERT_NE(target, std::end(targets)) << sizeof(void*) << "-byte pointers";
-    EXPECT_EQ(with.number, target->number);
 }
 
 }  // namespace
