@@ -29,15 +29,6 @@ import harness  # noqa: E402
 
 SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
 
-CONSTANTS = r"""
-#include "bignum/word_kernels.cpp"
-#include <cstdio>
-int main() {
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(bignum::kernel::radix),
-                static_cast<unsigned long long>(bignum::kernel::vector_multiplier_limit));
-}
-"""
-
 PROGRAM = r"""
 #include "bignum/word_kernels.cpp"
 
@@ -96,7 +87,12 @@ __attribute__((target("avx512f,avx512vl"))) static void run_avx512(
 }
 
 int main(int argc, char** argv) {
-    // argv: k, then its words (a multiple of 16), for each k
+    // argv: k, n, then n words, for each k; without them, the radix and the limit of k
+    if (argc == 1) {
+        std::printf("%llu %llu\n", static_cast<unsigned long long>(radix),
+                    static_cast<unsigned long long>(vector_multiplier_limit));
+        return 0;
+    }
     if (!word_kernel_available(WordKernel::avx2)) {
         std::printf("this processor has no AVX2 and FMA: first_pass_block cannot be called\n");
         return 1;
@@ -152,7 +148,7 @@ def witnesses(radix, limit):
 
 
 def main():
-    radix, limit = map(int, harness.run("first_pass_block_constants", CONSTANTS).split())
+    radix, limit = map(int, harness.run("first_pass_block", PROGRAM).split())
     lane, exact, domain = lanes(radix, limit)
     prove(z3.ZeroExt(32, lane) == exact, domain, "the 32-bit lanes give the exact value")
     prove(z3.ULT(lane, radix + 2**21), domain, "a lane below 10^9 + 2^21")
@@ -183,7 +179,7 @@ def main():
     arguments = []
     for k, words in runs:
         arguments += [k, len(words), *words]
-    program = harness.build("first_pass_block", PROGRAM)
+    program = harness.build("first_pass_block", PROGRAM)  # built above
     result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
     lines = result.stdout.splitlines()
     if result.returncode != 0 or not lines or lines[-1] != "wrong 0":
