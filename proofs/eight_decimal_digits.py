@@ -16,6 +16,7 @@ against the same rule. The writer's stated constants facts (10486 / 2^20 and 103
 
 import re
 import sys
+from fractions import Fraction
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
@@ -102,13 +103,24 @@ def check_writer_facts():
     tens = re.search(r"\(v \* (\d+)\) >> (\d+) & 0x([0-9A-Fa-f]+)u;", text[text.index("tens ="):])
     if not (hundreds and tens):
         harness.fail("eight_decimal_digits: the writer's splits are no longer in the form this check reads")
-    for (multiplier, shift, _), divisor, limit, lane in ((hundreds.groups(), 100, 10**4, 32), (tens.groups(), 10, 100, 16)):
+    # The comment's figures: the error terms v * 0.23e-6 and v * 0.59e-3 (below 1/100 and 1/10
+    # over the domain) and the products below 2^27 and 2^14.
+    splits = ((hundreds.groups(), 100, 10**4, 32, Fraction("0.23e-6"), 27),
+              (tens.groups(), 10, 100, 16, Fraction("0.59e-3"), 14))
+    for (multiplier, shift, _), divisor, limit, lane, error, below in splits:
         multiplier, shift = int(multiplier), int(shift)
         for v in range(limit):
             if v * multiplier >> shift != v // divisor:
                 harness.fail(f"eight_decimal_digits: v * {multiplier} >> {shift} != v / {divisor} for v = {v}")
-        if (limit - 1) * multiplier >= 2**lane:
-            harness.fail(f"eight_decimal_digits: v * {multiplier} reaches the next lane")
+        term = Fraction(multiplier, 2**shift) - Fraction(1, divisor)
+        if not (0 <= term <= error and (limit - 1) * error < Fraction(1, divisor)):
+            harness.fail(f"eight_decimal_digits: the error term of * {multiplier} >> {shift} is {float(term):.3g}")
+        if (limit - 1) * multiplier >= 2**below or below >= lane:
+            harness.fail(f"eight_decimal_digits: v * {multiplier} reaches 2^{below}, the next lane")
+    # The reader's lanes: 10 * 9 + 9 < 2^8 and 100 * 99 + 99 < 2^16 (its products' sum below 2^64
+    # is every 8-digit text's value coming out right, which the enumeration shows).
+    if not (10 * 9 + 9 < 2**8 and 100 * 99 + 99 < 2**16):
+        harness.fail("eight_decimal_digits: the reader's pairs reach the next lane")
 
 
 prove_digit_test()
