@@ -10,9 +10,9 @@ below the radix.
 Method, step by step as the comment argues:
 - f: the compiled quotient_factor is called for every k; its value must be the product k * c
   rounded up (c the code's literal for 10^-9, read from the file), the AVX-512 form's factor
-  (_mm_mul_round_sd toward +infinity, read from the file, computed here in that rounding mode)
-  must be the same double, and exactly, in integers: k * c <= f < k * c * (1 + 2^-52) and
-  f = (k / 10^9)(1 + g) with 0 <= g < 2.86e-16; c = 10^-9 (1 + d) with 0 < d < 6.3e-17.
+  (_mm_mul_round_sd toward +infinity, read from the file, computed here in that rounding mode,
+  and by the instruction itself on a processor with AVX-512) must be the same double, and
+  exactly, in integers: k * c <= f < k * c * (1 + 2^-52) and f = (k / 10^9)(1 + g) with 0 <= g < 2.86e-16; c = 10^-9 (1 + d) with 0 < d < 6.3e-17.
 - the rounding of a * f: Gappa proves fl(a * f) - x in [-2.4e-10, 8.4e-10] for x = a * k / 10^9
   in [0, (10^9 - 1) * limit / 10^9] (below 2^21) and g in [0, 2.86e-16].
 - a * k = q * 10^9 + r: for r != 0 z3 proves (linear arithmetic) that a value within those
@@ -62,6 +62,13 @@ static void split(double x, u128& m, int& s) {
     s = 53 - e;
 }
 
+static long wrong_instruction = 0;
+
+__attribute__((target("avx512f"))) static double rounded_up(std::uint64_t k, double inverse) {
+    return _mm_cvtsd_f64(_mm_mul_round_sd(_mm_set_sd(static_cast<double>(k)), _mm_set_sd(inverse),
+                                          _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+}
+
 int main(int argc, char** argv) {
     if (argc != 5) return 2;
     // the two forms' literals for 10^-9, and the bound of g as a fraction
@@ -85,6 +92,15 @@ int main(int argc, char** argv) {
         upward[k] = product;
     }
     std::fesetround(FE_TONEAREST);
+    // On a processor with AVX-512, the instruction itself too.
+    if (word_kernel_available(WordKernel::avx512)) {
+        for (std::uint64_t k = 0; k <= limit; ++k) {
+            if (rounded_up(k, inverse_avx512) != upward[k] && wrong_instruction++ < 3) {
+                std::printf("k = %llu: _mm_mul_round_sd gives %a, not %a\n",
+                            static_cast<unsigned long long>(k), rounded_up(k, inverse_avx512), upward[k]);
+            }
+        }
+    }
     u128 mc = 0;
     int sc = 0;
     split(inverse_avx2, mc, sc);
@@ -141,7 +157,7 @@ int main(int argc, char** argv) {
     }
     std::printf("largest g %.6Lg, words with a zero remainder %llu\n", largest_g,
                 static_cast<unsigned long long>(zero_remainders));
-    std::printf("wrong %ld\n", wrong);
+    std::printf("wrong %ld\n", wrong + wrong_instruction);
 }
 """
 
