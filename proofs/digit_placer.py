@@ -3,8 +3,8 @@ digits_per_word <= 32": for every base the reader takes, the digits of a word fi
 size read from the file), each weight digit_base^r (r below digits_per_word) is exact in the 32
 bits it is computed in, and the digits of a word, placed by adding digit * weight, add up below
 2^32 (base^digits_per_word <= 2^32), so no place wraps; and the whole words of 9 decimal digits
-that place_words writes are the words of base 10 (9 digits a word). With whole_decimal_words' "those below the limit, so that no digit of them
-would meet putdig's error" and place_words' "text[-9k, -9k + 9) for the k-th": the words that
+that place_words writes are the words of base 10 (9 digits a word). With whole_decimal_words'
+"those below the limit, so that no digit of them would meet putdig's error" and place_words' "text[-9k, -9k + 9) for the k-th": the words that
 parse_digits has place_words write straight in all lie below the word limit (so within the
 number's room), and the text they are read from lies within the part of the line not yet parsed.
 

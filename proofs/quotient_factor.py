@@ -12,7 +12,8 @@ Method, step by step as the comment argues:
   rounded up (c the code's literal for 10^-9, read from the file), the AVX-512 form's factor
   (_mm_mul_round_sd toward +infinity, read from the file, computed here in that rounding mode,
   and by the instruction itself on a processor with AVX-512) must be the same double, and
-  exactly, in integers: k * c <= f < k * c * (1 + 2^-52) and f = (k / 10^9)(1 + g) with 0 <= g < 2.86e-16; c = 10^-9 (1 + d) with 0 < d < 6.3e-17.
+  exactly, in integers: k * c <= f < k * c * (1 + 2^-52) and f = (k / 10^9)(1 + g) with
+  0 <= g < 2.86e-16; c = 10^-9 (1 + d) with 0 < d < 6.3e-17.
 - the rounding of a * f: Gappa proves fl(a * f) - x in [-2.4e-10, 8.4e-10] for x = a * k / 10^9
   in [0, (10^9 - 1) * limit / 10^9] (below 2^21) and g in [0, 2.86e-16].
 - a * k = q * 10^9 + r: for r != 0 z3 proves (linear arithmetic) that a value within those
