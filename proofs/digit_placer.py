@@ -4,9 +4,10 @@ size read from the file), each weight digit_base^r (r below digits_per_word) is 
 bits it is computed in, and the digits of a word, placed by adding digit * weight, add up below
 2^32 (base^digits_per_word <= 2^32), so no place wraps; and the whole words of 9 decimal digits
 that place_words writes are the words of base 10 (9 digits a word). With whole_decimal_words'
-"those below the limit, so that no digit of them would meet putdig's error" and place_words' "text[-9k, -9k + 9) for the k-th": the words that
-parse_digits has place_words write straight in all lie below the word limit (so within the
-number's room), and the text they are read from lies within the part of the line not yet parsed.
+"those below the limit, so that no digit of them would meet putdig's error" and place_words'
+"text[-9k, -9k + 9) for the k-th": the words that parse_digits has place_words write straight
+in all lie below the word limit (so within the number's room), and the text they are read from
+lies within the part of the line not yet parsed.
 
 Domain: every base from 2 to the reader's highest, 256 (read from refuse_text_context in
 text_output.cpp, as written); for the whole words, every position in the line and every word
