@@ -268,17 +268,21 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
 #pragma GCC diagnostic pop
 #endif
 
-// What the processor runs and the operating system has enabled, read once with CPUID and
-// XGETBV (the compiler's <cpuid.h>, so any C library will do).
+#endif
+
+// The forms the processor runs and the operating system has enabled.
 struct VectorSupport {
     bool avx2 = false;    // AVX, AVX2 and FMA, with the XMM and YMM state enabled
     bool avx512 = false;  // AVX-512 F and VL, with the XMM, YMM, opmask and ZMM state enabled
 };
 
+#if defined(MQF_VECTOR_KERNELS)
+
 // Bits of XCR0, the register state the operating system saves across context switches.
 constexpr std::uint64_t ymm_state = 0x06;  // XMM (bit 1), upper halves of YMM0-15 (bit 2)
 constexpr std::uint64_t zmm_state = 0xe0;  // opmask (5), upper halves of ZMM0-15 (6), ZMM16-31 (7)
 
+// Read once with CPUID and XGETBV (the compiler's <cpuid.h>, so any C library will do).
 VectorSupport probe_vector_support() {
     VectorSupport support;
     if (__get_cpuid_max(0, nullptr) < 7) return support;
@@ -298,27 +302,18 @@ VectorSupport probe_vector_support() {
     return support;
 }
 
-}  // namespace
+#else
 
-// Probes the processor the first time a form is asked for, not at start-up: runs that never
-// reach the kernel run no CPUID, which is slow under virtual machines.
-bool word_kernel_available(WordKernel form) {
-    static const VectorSupport support = probe_vector_support();
-    switch (form) {
-        case WordKernel::portable:
-            return true;
-        case WordKernel::avx2:
-            return support.avx2;
-        case WordKernel::avx512:
-            return support.avx512;
-    }
-    return false;
+// The portable form alone.
+constexpr VectorSupport probe_vector_support() {
+    return {};
 }
 
-namespace {
+#endif
 
 // The function of each form.
 MultiplyWords form_function(WordKernel form) {
+#if defined(MQF_VECTOR_KERNELS)
     switch (form) {
         case WordKernel::avx2:
             return multiply_avx2;
@@ -327,35 +322,11 @@ MultiplyWords form_function(WordKernel form) {
         case WordKernel::portable:
             break;
     }
-    return multiply_portable;
-}
-
-}  // namespace
-
 #else
-
-}  // namespace
-
-bool word_kernel_available(WordKernel form) {
-    return form == WordKernel::portable;
-}
-
-namespace {
-
-MultiplyWords form_function(WordKernel) {
+    static_cast<void>(form);
+#endif
     return multiply_portable;
 }
-
-}  // namespace
-
-#endif
-
-std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
-                                          std::uint64_t k, std::uint32_t* r) {
-    return form_function(form)(a, length, k, r);
-}
-
-namespace {
 
 // The form the program runs: the fastest one the processor has. A build of the kit for the
 // benchmarks may hold it to the AVX2 form (MQF_AVX2_KERNEL, see bench/CMakeLists.txt), to
@@ -383,6 +354,26 @@ std::uint64_t multiply_first_time(const std::uint32_t* a, int length, std::uint6
 }
 
 }  // namespace
+
+// Probes the processor the first time a form is asked for, not at start-up: runs that never
+// reach the kernel run no CPUID, which is slow under virtual machines.
+bool word_kernel_available(WordKernel form) {
+    static const VectorSupport support = probe_vector_support();
+    switch (form) {
+        case WordKernel::portable:
+            return true;
+        case WordKernel::avx2:
+            return support.avx2;
+        case WordKernel::avx512:
+            return support.avx512;
+    }
+    return false;
+}
+
+std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
+                                          std::uint64_t k, std::uint32_t* r) {
+    return form_function(form)(a, length, k, r);
+}
 
 void use_word_kernel(WordKernel form) {
     fastest.store(form_function(form), std::memory_order_relaxed);
