@@ -2,9 +2,21 @@
 
 #include <atomic>
 
-// The vector forms are x86-64 code; MQF_PORTABLE_KERNEL (the CMake option) leaves them out.
-#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+// The vector forms are x86-64 code, each function of a form built for its instruction set
+// (MQF_TARGET_*); MQF_PORTABLE_KERNEL (the CMake option) leaves them out. A test build
+// compiles them once more over portable definitions of the same intrinsics, from the header
+// that MQF_INTRINSICS_HEADER names (tests/CMakeLists.txt, MQF_SIMDE_TESTS), to run every form
+// on any processor: there no function is built for an instruction set, which would let the
+// compiler use that set's instructions in it.
+#if defined(MQF_INTRINSICS_HEADER)
 #define MQF_VECTOR_KERNELS 1
+#define MQF_TARGET_AVX2
+#define MQF_TARGET_AVX512
+#include MQF_INTRINSICS_HEADER
+#elif defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+#define MQF_VECTOR_KERNELS 1
+#define MQF_TARGET_AVX2 __attribute__((target("avx2,fma")))
+#define MQF_TARGET_AVX512 __attribute__((target("avx512f,avx512vl")))
 #include <cpuid.h>
 #include <immintrin.h>
 #endif
@@ -122,7 +134,7 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
 // f = fl_up(k * fl(10^-9)), for k < 2^53: the product rounded to nearest, then one step up
 // when it fell below the exact product (the fused multiply-subtract gives the rounding's
 // error exactly, so its sign says which way it went).
-__attribute__((target("avx2,fma"))) inline __m128d quotient_factor(std::uint64_t k) {
+MQF_TARGET_AVX2 inline __m128d quotient_factor(std::uint64_t k) {
     const __m128d multiplier = _mm_set_sd(static_cast<double>(k));
     const __m128d inverse = _mm_set_sd(1e-9);
     const __m128d nearest = _mm_mul_sd(multiplier, inverse);
@@ -144,11 +156,10 @@ struct Avx2Factors {
 // Words [i, i + 8) of the first pass of the AVX2 form, the quotients in two halves of four
 // doubles, the rest in 32-bit lanes. previous_rotated holds the quotient of word i - 1 in
 // lane 0, and takes that of word i + 7; largest takes the largest word written.
-__attribute__((target("avx2,fma"))) inline void first_pass_block(const std::uint32_t* a,
-                                                                 std::uint32_t* r, int i,
-                                                                 const Avx2Factors& factors,
-                                                                 __m256i& previous_rotated,
-                                                                 __m256i& largest) {
+MQF_TARGET_AVX2
+inline void first_pass_block(const std::uint32_t* a, std::uint32_t* r, int i,
+                             const Avx2Factors& factors, __m256i& previous_rotated,
+                             __m256i& largest) {
     const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
     const __m128i low_quotients =
@@ -168,8 +179,8 @@ __attribute__((target("avx2,fma"))) inline void first_pass_block(const std::uint
 }
 
 // Sixteen words at a time, then eight, then one by one.
-__attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
-                                                                std::uint64_t k, std::uint32_t* r) {
+MQF_TARGET_AVX2
+std::uint64_t multiply_avx2(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const Avx2Factors factors{
         _mm256_broadcastsd_pd(quotient_factor(k)), _mm256_set1_epi32(static_cast<int>(k)),
@@ -202,8 +213,7 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
 // The quotients of sixteen words, in 32-bit lanes, for the factor f above.
-__attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i words,
-                                                                        __m512d factor) {
+MQF_TARGET_AVX512 inline __m512i quotients_of(__m512i words, __m512d factor) {
     const __m256i low = _mm512_cvttpd_epi32(
         _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(words)), factor));
     const __m256i high = _mm512_cvttpd_epi32(
@@ -213,18 +223,17 @@ __attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i 
 
 // Sixteen words of the first pass: a * k - q * 10^9 plus the quotient of the word below,
 // which for lane 0 is lane 15 of the block below.
-__attribute__((target("avx512f,avx512vl"))) inline __m512i first_pass_words(
-    __m512i words, __m512i quotients, __m512i previous_quotients, __m512i multiplier_lanes,
-    __m512i radix_lanes) {
+MQF_TARGET_AVX512
+inline __m512i first_pass_words(__m512i words, __m512i quotients, __m512i previous_quotients,
+                                __m512i multiplier_lanes, __m512i radix_lanes) {
     return _mm512_add_epi32(_mm512_sub_epi32(_mm512_mullo_epi32(words, multiplier_lanes),
                                              _mm512_mullo_epi32(quotients, radix_lanes)),
                             _mm512_alignr_epi32(quotients, previous_quotients, 15));
 }
 
-__attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
-                                                                          int length,
-                                                                          std::uint64_t k,
-                                                                          std::uint32_t* r) {
+MQF_TARGET_AVX512
+std::uint64_t multiply_avx512(const std::uint32_t* a, int length, std::uint64_t k,
+                              std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     // f = fl_up(k * fl(10^-9)) in one rounding up
     const __m512d factor =
@@ -276,7 +285,14 @@ struct VectorSupport {
     bool avx512 = false;  // AVX-512 F and VL, with the XMM, YMM, opmask and ZMM state enabled
 };
 
-#if defined(MQF_VECTOR_KERNELS)
+#if defined(MQF_INTRINSICS_HEADER)
+
+// Over portable intrinsics every form runs, whatever the processor.
+constexpr VectorSupport probe_vector_support() {
+    return {true, true};
+}
+
+#elif defined(MQF_VECTOR_KERNELS)
 
 // Bits of XCR0, the register state the operating system saves across context switches.
 constexpr std::uint64_t ymm_state = 0x06;  // XMM (bit 1), upper halves of YMM0-15 (bit 2)

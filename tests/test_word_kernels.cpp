@@ -72,9 +72,12 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
 
 // The kit's probe against the compiler's, which also asks whether the operating system saves
 // the YMM and ZMM state. A portable-kernel build, or another processor, has the portable form
-// alone.
+// alone; the build of the forms over portable intrinsics has every form, on any processor.
 TEST(DecimalWordKernels, AvailableFormsAreWhatTheProcessorRuns) {
-#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+#if defined(MQF_INTRINSICS_HEADER)
+    const bool avx2 = true;
+    const bool avx512 = true;
+#elif defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
