@@ -1,9 +1,10 @@
-// The x86 intrinsics of the word kernels' vector forms on any processor, for the build that
+// The x86 intrinsics of the word kernel's vector forms on any processor, for the build that
 // runs those forms over them (MQF_SIMDE_TESTS, tests/CMakeLists.txt): SIMDe's portable
 // implementations (Debian's libsimde-dev) under the intrinsics' own names, and below, written
 // from the intrinsics' documented lane semantics, those that SIMDe 0.7.4 lacks (six) or
-// computes otherwise than the processor does (two). tests/test_simde_intrinsics.cpp checks each of
-// them against those semantics. The kit's program never includes this header.
+// computes otherwise than the processor does (two), with the two names of the forms it gives
+// under its own name only (__mmask16, _MM_FROUND_NO_EXC). tests/test_simde_intrinsics.cpp
+// checks each definition against those semantics. The kit's program never includes this header.
 #pragma once
 
 #define SIMDE_ENABLE_NATIVE_ALIASES
