@@ -2,9 +2,21 @@
 
 #include <atomic>
 
-// The vector forms are x86-64 code; MQF_PORTABLE_KERNEL (the CMake option) leaves them out.
-#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+// The vector forms are x86-64 code, each function of a form built for its instruction set
+// (MQF_TARGET_*); MQF_PORTABLE_KERNEL (the CMake option) leaves them out. A test build
+// compiles them once more over portable definitions of the same intrinsics, from the header
+// that MQF_INTRINSICS_HEADER names (tests/CMakeLists.txt, MQF_SIMDE_TESTS), to run every form
+// on any processor: there no function is built for an instruction set, which would let the
+// compiler use that set's instructions in it.
+#if defined(MQF_INTRINSICS_HEADER)
 #define MQF_VECTOR_KERNELS 1
+#define MQF_TARGET_AVX2
+#define MQF_TARGET_AVX512
+#include MQF_INTRINSICS_HEADER
+#elif defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+#define MQF_VECTOR_KERNELS 1
+#define MQF_TARGET_AVX2 __attribute__((target("avx2,fma")))
+#define MQF_TARGET_AVX512 __attribute__((target("avx512f,avx512vl")))
 #include <cpuid.h>
 #include <immintrin.h>
 #endif
@@ -122,7 +134,7 @@ std::uint64_t finish_vector_pass(const std::uint32_t* a, int done, int length, s
 // f = fl_up(k * fl(10^-9)), for k < 2^53: the product rounded to nearest, then one step up
 // when it fell below the exact product (the fused multiply-subtract gives the rounding's
 // error exactly, so its sign says which way it went).
-__attribute__((target("avx2,fma"))) inline __m128d quotient_factor(std::uint64_t k) {
+MQF_TARGET_AVX2 inline __m128d quotient_factor(std::uint64_t k) {
     const __m128d multiplier = _mm_set_sd(static_cast<double>(k));
     const __m128d inverse = _mm_set_sd(1e-9);
     const __m128d nearest = _mm_mul_sd(multiplier, inverse);
@@ -144,11 +156,10 @@ struct Avx2Factors {
 // Words [i, i + 8) of the first pass of the AVX2 form, the quotients in two halves of four
 // doubles, the rest in 32-bit lanes. previous_rotated holds the quotient of word i - 1 in
 // lane 0, and takes that of word i + 7; largest takes the largest word written.
-__attribute__((target("avx2,fma"))) inline void first_pass_block(const std::uint32_t* a,
-                                                                 std::uint32_t* r, int i,
-                                                                 const Avx2Factors& factors,
-                                                                 __m256i& previous_rotated,
-                                                                 __m256i& largest) {
+MQF_TARGET_AVX2
+inline void first_pass_block(const std::uint32_t* a, std::uint32_t* r, int i,
+                             const Avx2Factors& factors, __m256i& previous_rotated,
+                             __m256i& largest) {
     const __m128i low_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i high_words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
     const __m128i low_quotients =
@@ -168,8 +179,8 @@ __attribute__((target("avx2,fma"))) inline void first_pass_block(const std::uint
 }
 
 // Sixteen words at a time, then eight, then one by one.
-__attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint32_t* a, int length,
-                                                                std::uint64_t k, std::uint32_t* r) {
+MQF_TARGET_AVX2
+std::uint64_t multiply_avx2(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     const Avx2Factors factors{
         _mm256_broadcastsd_pd(quotient_factor(k)), _mm256_set1_epi32(static_cast<int>(k)),
@@ -202,8 +213,7 @@ __attribute__((target("avx2,fma"))) std::uint64_t multiply_avx2(const std::uint3
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
 // The quotients of sixteen words, in 32-bit lanes, for the factor f above.
-__attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i words,
-                                                                        __m512d factor) {
+MQF_TARGET_AVX512 inline __m512i quotients_of(__m512i words, __m512d factor) {
     const __m256i low = _mm512_cvttpd_epi32(
         _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(words)), factor));
     const __m256i high = _mm512_cvttpd_epi32(
@@ -213,18 +223,17 @@ __attribute__((target("avx512f,avx512vl"))) inline __m512i quotients_of(__m512i 
 
 // Sixteen words of the first pass: a * k - q * 10^9 plus the quotient of the word below,
 // which for lane 0 is lane 15 of the block below.
-__attribute__((target("avx512f,avx512vl"))) inline __m512i first_pass_words(
-    __m512i words, __m512i quotients, __m512i previous_quotients, __m512i multiplier_lanes,
-    __m512i radix_lanes) {
+MQF_TARGET_AVX512
+inline __m512i first_pass_words(__m512i words, __m512i quotients, __m512i previous_quotients,
+                                __m512i multiplier_lanes, __m512i radix_lanes) {
     return _mm512_add_epi32(_mm512_sub_epi32(_mm512_mullo_epi32(words, multiplier_lanes),
                                              _mm512_mullo_epi32(quotients, radix_lanes)),
                             _mm512_alignr_epi32(quotients, previous_quotients, 15));
 }
 
-__attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const std::uint32_t* a,
-                                                                          int length,
-                                                                          std::uint64_t k,
-                                                                          std::uint32_t* r) {
+MQF_TARGET_AVX512
+std::uint64_t multiply_avx512(const std::uint32_t* a, int length, std::uint64_t k,
+                              std::uint32_t* r) {
     if (k >= vector_multiplier_limit) return multiply_portable(a, length, k, r);
     // f = fl_up(k * fl(10^-9)) in one rounding up
     const __m512d factor =
@@ -268,17 +277,28 @@ __attribute__((target("avx512f,avx512vl"))) std::uint64_t multiply_avx512(const 
 #pragma GCC diagnostic pop
 #endif
 
-// What the processor runs and the operating system has enabled, read once with CPUID and
-// XGETBV (the compiler's <cpuid.h>, so any C library will do).
+#endif
+
+// The forms the processor runs and the operating system has enabled.
 struct VectorSupport {
     bool avx2 = false;    // AVX, AVX2 and FMA, with the XMM and YMM state enabled
     bool avx512 = false;  // AVX-512 F and VL, with the XMM, YMM, opmask and ZMM state enabled
 };
 
+#if defined(MQF_INTRINSICS_HEADER)
+
+// Over portable intrinsics every form runs, whatever the processor.
+constexpr VectorSupport probe_vector_support() {
+    return {true, true};
+}
+
+#elif defined(MQF_VECTOR_KERNELS)
+
 // Bits of XCR0, the register state the operating system saves across context switches.
 constexpr std::uint64_t ymm_state = 0x06;  // XMM (bit 1), upper halves of YMM0-15 (bit 2)
 constexpr std::uint64_t zmm_state = 0xe0;  // opmask (5), upper halves of ZMM0-15 (6), ZMM16-31 (7)
 
+// Read once with CPUID and XGETBV (the compiler's <cpuid.h>, so any C library will do).
 VectorSupport probe_vector_support() {
     VectorSupport support;
     if (__get_cpuid_max(0, nullptr) < 7) return support;
@@ -298,27 +318,18 @@ VectorSupport probe_vector_support() {
     return support;
 }
 
-}  // namespace
+#else
 
-// Probes the processor the first time a form is asked for, not at start-up: runs that never
-// reach the kernel run no CPUID, which is slow under virtual machines.
-bool word_kernel_available(WordKernel form) {
-    static const VectorSupport support = probe_vector_support();
-    switch (form) {
-        case WordKernel::portable:
-            return true;
-        case WordKernel::avx2:
-            return support.avx2;
-        case WordKernel::avx512:
-            return support.avx512;
-    }
-    return false;
+// The portable form alone.
+constexpr VectorSupport probe_vector_support() {
+    return {};
 }
 
-namespace {
+#endif
 
 // The function of each form.
 MultiplyWords form_function(WordKernel form) {
+#if defined(MQF_VECTOR_KERNELS)
     switch (form) {
         case WordKernel::avx2:
             return multiply_avx2;
@@ -327,35 +338,11 @@ MultiplyWords form_function(WordKernel form) {
         case WordKernel::portable:
             break;
     }
-    return multiply_portable;
-}
-
-}  // namespace
-
 #else
-
-}  // namespace
-
-bool word_kernel_available(WordKernel form) {
-    return form == WordKernel::portable;
-}
-
-namespace {
-
-MultiplyWords form_function(WordKernel) {
+    static_cast<void>(form);
+#endif
     return multiply_portable;
 }
-
-}  // namespace
-
-#endif
-
-std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
-                                          std::uint64_t k, std::uint32_t* r) {
-    return form_function(form)(a, length, k, r);
-}
-
-namespace {
 
 // The form the program runs: the fastest one the processor has. A build of the kit for the
 // benchmarks may hold it to the AVX2 form (MQF_AVX2_KERNEL, see bench/CMakeLists.txt), to
@@ -383,6 +370,26 @@ std::uint64_t multiply_first_time(const std::uint32_t* a, int length, std::uint6
 }
 
 }  // namespace
+
+// Probes the processor the first time a form is asked for, not at start-up: runs that never
+// reach the kernel run no CPUID, which is slow under virtual machines.
+bool word_kernel_available(WordKernel form) {
+    static const VectorSupport support = probe_vector_support();
+    switch (form) {
+        case WordKernel::portable:
+            return true;
+        case WordKernel::avx2:
+            return support.avx2;
+        case WordKernel::avx512:
+            return support.avx512;
+    }
+    return false;
+}
+
+std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
+                                          std::uint64_t k, std::uint32_t* r) {
+    return form_function(form)(a, length, k, r);
+}
 
 void use_word_kernel(WordKernel form) {
     fastest.store(form_function(form), std::memory_order_relaxed);

@@ -72,9 +72,12 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
 
 // The kit's probe against the compiler's, which also asks whether the operating system saves
 // the YMM and ZMM state. A portable-kernel build, or another processor, has the portable form
-// alone.
+// alone; the build of the forms over portable intrinsics has every form, on any processor.
 TEST(DecimalWordKernels, AvailableFormsAreWhatTheProcessorRuns) {
-#if defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
+#if defined(MQF_INTRINSICS_HEADER)
+    const bool avx2 = true;
+    const bool avx512 = true;
+#elif defined(__x86_64__) && !defined(MQF_PORTABLE_KERNEL)
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
@@ -146,6 +149,36 @@ TEST(DecimalWordKernels, ProductsNextToMultiplesOfTheRadix) {
                                                   static_cast<int>(words.size()), k, r.data()),
                       expected_carry);
             EXPECT_EQ(r, expected);
+        }
+    }
+}
+
+// The least first-pass word that must be carried, 10^9 itself, alone in its call (one word
+// above it anywhere would start the carry pass over every word): 10^9 - 1, whose quotient is
+// k - 1, then the word whose product leaves 10^9 - (k - 1), among zeros, at every position of
+// the vector forms' blocks and of their tails.
+TEST(DecimalWordKernels, AWordOfExactlyTheRadixIsCarried) {
+    const WordKernel forms[] = {WordKernel::portable, WordKernel::avx2, WordKernel::avx512};
+    for (std::uint64_t k : {3u, 7u, 1777u, 999999u, 2097151u}) {
+        const std::uint64_t left = decimal_radix - (k - 1);
+        const auto word = static_cast<std::uint32_t>(left * inverse_mod_radix(k) % decimal_radix);
+        for (int length : {2, 8, 9, 16, 17, 24, 33}) {
+            for (int at = 0; at + 1 < length; ++at) {
+                std::vector<std::uint32_t> a(static_cast<std::size_t>(length), 0);
+                a[static_cast<std::size_t>(at)] = 999999999u;
+                a[static_cast<std::size_t>(at) + 1] = word;
+                std::vector<std::uint32_t> expected;
+                const std::uint64_t expected_carry = reference(a, k, expected);
+                for (WordKernel form : forms) {
+                    if (!word_kernel_available(form)) continue;
+                    SCOPED_TRACE(::testing::Message() << "k " << k << " length " << length << " at "
+                                                      << at << " form " << static_cast<int>(form));
+                    std::vector<std::uint32_t> r(a.size());
+                    EXPECT_EQ(multiply_decimal_words_with(form, a.data(), length, k, r.data()),
+                              expected_carry);
+                    EXPECT_EQ(r, expected);
+                }
+            }
         }
     }
 }
