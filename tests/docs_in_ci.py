@@ -15,11 +15,15 @@ are written there.
   workflow of that name), as the guide says.
 - The instruction-count table of docs/benchmarks.md gives the counts and ratios of
   bench/instructions_baseline.json, the file `bench/instructions.py --check` compares with.
+- The layout of the guide (its "## Layout") names every file of `git ls-files`, by the rules it
+  states there.
 """
 
 import argparse
+import fnmatch
 import json
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -86,6 +90,51 @@ def instruction_table_problems():
     return problems
 
 
+def layout_names(guide):
+    """(folder, name) for each name in backquotes of each bullet of the guide's layout; the
+    folder is the one the bullet starts with (`bignum/`: ...), or "" (the root)."""
+    bullets, bullet = [], None
+    for line in section(guide, "## Layout"):
+        if line.startswith("- "):
+            bullet = [line[2:]]
+            bullets.append(bullet)
+        elif line.startswith("  ") and bullet is not None:
+            bullet.append(line.strip())
+        else:
+            bullet = None
+    names = []
+    for text in (" ".join(bullet) for bullet in bullets):
+        head = re.match(r"`([^`]+/)`:", text)
+        folder = head.group(1) if head else ""
+        names += [(folder, name) for name in re.findall(r"`([^`\s]+)`", text)]
+    return names
+
+
+def named_by(path, folder, name):
+    """Whether `name`, in a bullet of `folder`, names the tracked file `path`: its path (from
+    the folder or from the root), a module's name alone or its .cpp (its .cpp and .hpp), a
+    pattern with *, or a folder with its / (every file below it, but the bullet's own)."""
+    for wanted in {folder + name, name}:
+        if wanted == folder:
+            continue
+        last = wanted.rsplit("/", 1)[-1]
+        if (path == wanted or (wanted.endswith("/") and path.startswith(wanted))
+                or ("*" in wanted and fnmatch.fnmatchcase(path, wanted))
+                or (wanted.endswith(".cpp") and path == wanted[:-4] + ".hpp")
+                or ("." not in last and last and path in (wanted + ".cpp", wanted + ".hpp"))):
+            return True
+    return False
+
+
+def layout_problems(guide):
+    names = layout_names(guide)
+    tracked = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True,
+                             check=True).stdout.splitlines()
+    return [f"CONTRIBUTING.md: the layout names no {path} (by its name, or by a pattern it "
+            f"states)" for path in tracked
+            if not any(named_by(path, folder, name) for folder, name in names)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.parse_args()
@@ -136,6 +185,7 @@ def main():
                             f"{preset['name']}")
 
     problems += instruction_table_problems()
+    problems += layout_problems(guide)
 
     for problem in problems:
         print(problem)
