@@ -17,6 +17,11 @@ are written there.
   bench/instructions_baseline.json, the file `bench/instructions.py --check` compares with.
 - The layout of the guide (its "## Layout") names every file of `git ls-files`, by the rules it
   states there.
+- Every figure of docs/*.md (a time, a ratio such as 1.05x, a count of instructions, page faults
+  or relocations, a table of numbers) has the date it was measured and the command that
+  measured it: a statement "Measured on YYYY-MM-DD ... by `COMMAND`" (or "by the commands
+  above", right after a ```sh block) in its paragraph or table, or in the paragraph that starts
+  the run of paragraphs and tables with figures it belongs to.
 """
 
 import argparse
@@ -87,6 +92,67 @@ def instruction_table_problems():
                             f"{name} is {wanted}; as the baseline gives it, the row reads\n"
                             f"| {letter}: {label}| {wanted[0]:,} | {wanted[1]:,} | "
                             f"{wanted[2]:.4f} |")
+    return problems
+
+
+# What a figure looks like in docs/: a time, a ratio to the floor, a count of what the
+# measuring tools count (compare.py's "python3 184 on e" is a count of runs), or a number in a
+# table's cell.
+FIGURE = re.compile(r"\b\d[\d,.]*\s?(?:ms|us|µs|ns|s)\b(?!-)|\b\d+\.\d+x\b|\b\d+ on [a-z]"
+                    r"|\b\d[\d,.]*\s(?:\w+\s)?(?:instructions|page faults|relocations)\b"
+                    r"|^\|.*\|\s*[\d,.]+(?:\s[^|]*)?\|", re.MULTILINE)
+MEASURED = re.compile(r"Measured on (\d{4}-\d{2}-\d{2})\b[^`]*? by (`[^`]+`|the commands above)")
+
+
+def blocks(text):
+    """The paragraphs, tables and code blocks of a Markdown text, each as (kind, its text)."""
+    found, lines, kind = [], [], None
+    for line in text.split("\n") + [""]:
+        if kind == "code":
+            lines.append(line)
+            if line.startswith("```"):
+                found.append(("code", "\n".join(lines)))
+                lines, kind = [], None
+        elif line.startswith("```"):
+            if lines:
+                found.append((kind, "\n".join(lines)))
+            lines, kind = [line], "code"
+        elif not line.strip() or line.startswith("#"):
+            if lines:
+                found.append((kind, "\n".join(lines)))
+            lines, kind = [], None
+            if line.startswith("#"):
+                found.append(("heading", line))
+        else:
+            lines.append(line)
+            kind = kind or "text"
+    return found
+
+
+def figure_problems():
+    """The figures of docs/ without their date and command (see the module's comment)."""
+    problems = []
+    for page in sorted((ROOT / "docs").glob("*.md")):
+        covered = False
+        previous = None
+        for kind, text in blocks(page.read_text(encoding="utf-8")):
+            if kind in ("code", "heading"):
+                covered = False
+                previous = kind
+                continue
+            statement = MEASURED.search(text.replace("\n", " "))
+            if statement and "`" not in statement.group(2) and previous != "code":
+                statement = None
+            figure = FIGURE.search(text)
+            if statement:
+                covered = True
+            elif not figure:
+                covered = False
+            if figure and not covered:
+                problems.append(f"docs/{page.name}: a figure ({figure.group(0).strip()!r}) with "
+                                f"no \"Measured on DATE ... by `COMMAND`\" before it, in: "
+                                f"{text.splitlines()[0][:70]}...")
+            previous = kind
     return problems
 
 
@@ -186,6 +252,7 @@ def main():
 
     problems += instruction_table_problems()
     problems += layout_problems(guide)
+    problems += figure_problems()
 
     for problem in problems:
         print(problem)
