@@ -40,7 +40,7 @@ done
 ((${#missing[@]})) || exit 0
 
 needs_root() {
-    echo "packages.sh: installing ${missing[*]} needs root: $1" >&2
+    echo "packages.sh: installing ${missing[*]} needs root: $*" >&2
     exit 1
 }
 if [[ $(id -u) == 0 ]]; then
@@ -52,7 +52,8 @@ elif ! command -v sudo >/dev/null; then
 elif sudo -n true 2>/dev/null || sudo -v; then
     as_root=(sudo)
 else
-    needs_root "sudo refused this user: run this as root (su -), or ask for sudo rights"
+    needs_root "sudo refused (no sudo rights here, or no password): run this as root (su -)," \
+        "or as a user with sudo rights"
 fi
 echo "installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq

@@ -62,7 +62,7 @@ CASES = [
     ("user without sudo, one missing", [], ALL_INSTALLED.replace("python3:amd64", ""), "1000",
      None, 1, [], "needs root: run this as root, or install sudo"),
     ("user whom sudo refuses, one missing", [], ALL_INSTALLED.replace("python3:amd64", ""),
-     "1000", "refuses", 1, [], "sudo refused this user: run this as root"),
+     "1000", "refuses", 1, [], "sudo refused (no sudo rights here, or no password): run this as"),
     ("user whom sudo refuses, everything installed", [], ALL_INSTALLED, "1000", "refuses", 0,
      [], ""),
     ("packages named, multiarch: arm64 wanted, amd64 installed, all-arch counts",
