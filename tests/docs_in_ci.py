@@ -194,8 +194,16 @@ def named_by(path, folder, name):
 
 def layout_problems(guide):
     names = layout_names(guide)
-    tracked = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True,
-                             check=True).stdout.splitlines()
+    # The tracked files are git's: in a tree without git (a copy, a machine without the
+    # package), the layout is not checked, and a note says so.
+    try:
+        listed = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True)
+    except FileNotFoundError:
+        listed = None
+    if listed is None or listed.returncode != 0 or not listed.stdout:
+        print("note: no git here to list the tracked files: the layout is not checked")
+        return []
+    tracked = listed.stdout.splitlines()
     return [f"CONTRIBUTING.md: the layout names no {path} (by its name, or by a pattern it "
             f"states)" for path in tracked
             if not any(named_by(path, folder, name) for folder, name in names)]
