@@ -2,16 +2,19 @@
 # Installs the Debian packages named on the command line (NAME, or NAME:ARCH for a multiarch
 # library), by default those that building the calculator and its tests takes. Packages already
 # installed are left alone, and apt does not run when every one is there; otherwise it runs
-# `apt-get update` (a fresh machine has no package lists) and `apt-get install -y` without
-# questions, as root or through sudo.
+# `apt-get update` (a fresh machine has no package lists) and `apt-get install -y
+# --no-install-recommends` without questions (what a package only recommends, nothing here
+# uses), as root or through sudo. A user whom sudo refuses gets a hint instead of a failed apt.
 #
 # Usage: ./packages.sh [PACKAGE...]
+#   ./packages.sh                    the Quick start's packages (build and tests)
+#   ./packages.sh dpkg-dev lintian   those of the package workflow, on top of them
 set -euo pipefail
 
-# The usage is the comment above, from "Usage:" on.
+# The help is the comment above.
 case ${1-} in
     -h | --help)
-        sed -n '/^# Usage:/,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"
+        sed -n '2,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"
         exit 0
         ;;
 esac
@@ -36,15 +39,24 @@ for package in "${packages[@]}"; do
 done
 ((${#missing[@]})) || exit 0
 
+needs_root() {
+    echo "packages.sh: installing ${missing[*]} needs root: $*" >&2
+    exit 1
+}
 if [[ $(id -u) == 0 ]]; then
     as_root=()
-elif command -v sudo >/dev/null; then
+elif ! command -v sudo >/dev/null; then
+    needs_root "run this as root, or install sudo"
+# sudo without a password when it allows that, else with one (sudo -v asks for it); a user
+# whom sudo refuses gets this script's hint after sudo's own message.
+elif sudo -n true 2>/dev/null || sudo -v; then
     as_root=(sudo)
 else
-    echo "packages.sh: installing ${missing[*]} needs root: run this as root, or install sudo" >&2
-    exit 1
+    needs_root "sudo refused (no sudo rights here, or no password): run this as root (su -)," \
+        "or as a user with sudo rights"
 fi
 echo "installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 # (sudo resets the environment: env sets the variable on the far side of it.)
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}"

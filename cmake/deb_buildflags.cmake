@@ -8,7 +8,13 @@
 option(MQF_DEB_BUILDFLAGS "Compile and link with Debian's hardened build flags (dpkg-buildflags)"
        OFF)
 if(MQF_DEB_BUILDFLAGS)
-    find_program(MQF_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    find_program(MQF_DPKG_BUILDFLAGS dpkg-buildflags)
+    if(NOT MQF_DPKG_BUILDFLAGS)
+        message(FATAL_ERROR "MQF_DEB_BUILDFLAGS needs dpkg-buildflags, of the Debian package dpkg-dev; "
+                            "install it and lintian (the package test runs it) with\n"
+                            "    ./packages.sh dpkg-dev lintian\n"
+                            "then configure again.")
+    endif()
     foreach(kind CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
         # Run in the source tree: its -ffile-prefix-map maps the working directory to ".".
         execute_process(

@@ -15,11 +15,20 @@ are written there.
   workflow of that name), as the guide says.
 - The instruction-count table of docs/benchmarks.md gives the counts and ratios of
   bench/instructions_baseline.json, the file `bench/instructions.py --check` compares with.
+- The layout of the guide (its "## Layout") names every file of `git ls-files`, by the rules it
+  states there.
+- Every figure of docs/*.md (a time, a ratio such as 1.05x, a count of instructions, page faults
+  or relocations, a table of numbers) has the date it was measured and the command that
+  measured it: a statement "Measured on YYYY-MM-DD ... by `COMMAND`" (or "by the commands
+  above", right after a ```sh block) in its paragraph or table, or in the paragraph that starts
+  the run of paragraphs and tables with figures it belongs to.
 """
 
 import argparse
+import fnmatch
 import json
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -86,6 +95,120 @@ def instruction_table_problems():
     return problems
 
 
+# What a figure looks like in docs/: a time, a ratio to the floor, a count of what the
+# measuring tools count (compare.py's "python3 184 on e" is a count of runs), or a number in a
+# table's cell.
+FIGURE = re.compile(r"\b\d[\d,.]*\s?(?:ms|us|µs|ns|s)\b(?!-)|\b\d+\.\d+x\b|\b\d+ on [a-z]"
+                    r"|\b\d[\d,.]*\s(?:\w+\s)?(?:instructions|page faults|relocations)\b"
+                    r"|^\|.*\|\s*[\d,.]+(?:\s[^|]*)?\|", re.MULTILINE)
+MEASURED = re.compile(r"Measured on (\d{4}-\d{2}-\d{2})\b[^`]*? by (`[^`]+`|the commands above)")
+
+
+def blocks(text):
+    """The paragraphs, tables and code blocks of a Markdown text, each as (kind, its text)."""
+    found, lines, kind = [], [], None
+    for line in text.split("\n") + [""]:
+        if kind == "code":
+            lines.append(line)
+            if line.startswith("```"):
+                found.append(("code", "\n".join(lines)))
+                lines, kind = [], None
+        elif line.startswith("```"):
+            if lines:
+                found.append((kind, "\n".join(lines)))
+            lines, kind = [line], "code"
+        elif not line.strip() or line.startswith("#"):
+            if lines:
+                found.append((kind, "\n".join(lines)))
+            lines, kind = [], None
+            if line.startswith("#"):
+                found.append(("heading", line))
+        else:
+            lines.append(line)
+            kind = kind or "text"
+    return found
+
+
+def figure_problems():
+    """The figures of docs/ without their date and command (see the module's comment)."""
+    problems = []
+    for page in sorted((ROOT / "docs").glob("*.md")):
+        covered = False
+        previous = None
+        for kind, text in blocks(page.read_text(encoding="utf-8")):
+            if kind in ("code", "heading"):
+                covered = False
+                previous = kind
+                continue
+            statement = MEASURED.search(text.replace("\n", " "))
+            if statement and "`" not in statement.group(2) and previous != "code":
+                statement = None
+            figure = FIGURE.search(text)
+            if statement:
+                covered = True
+            elif not figure:
+                covered = False
+            if figure and not covered:
+                problems.append(f"docs/{page.name}: a figure ({figure.group(0).strip()!r}) with "
+                                f"no \"Measured on DATE ... by `COMMAND`\" before it, in: "
+                                f"{text.splitlines()[0][:70]}...")
+            previous = kind
+    return problems
+
+
+def layout_names(guide):
+    """(folder, name) for each name in backquotes of each bullet of the guide's layout; the
+    folder is the one the bullet starts with (`bignum/`: ...), or "" (the root)."""
+    bullets, bullet = [], None
+    for line in section(guide, "## Layout"):
+        if line.startswith("- "):
+            bullet = [line[2:]]
+            bullets.append(bullet)
+        elif line.startswith("  ") and bullet is not None:
+            bullet.append(line.strip())
+        else:
+            bullet = None
+    names = []
+    for text in (" ".join(bullet) for bullet in bullets):
+        head = re.match(r"`([^`]+/)`:", text)
+        folder = head.group(1) if head else ""
+        names += [(folder, name) for name in re.findall(r"`([^`\s]+)`", text)]
+    return names
+
+
+def named_by(path, folder, name):
+    """Whether `name`, in a bullet of `folder`, names the tracked file `path`: its path (from
+    the folder or from the root), a module's name alone or its .cpp (its .cpp and .hpp), a
+    pattern with *, or a folder with its / (every file below it, but the bullet's own)."""
+    for wanted in {folder + name, name}:
+        if wanted == folder:
+            continue
+        last = wanted.rsplit("/", 1)[-1]
+        if (path == wanted or (wanted.endswith("/") and path.startswith(wanted))
+                or ("*" in wanted and fnmatch.fnmatchcase(path, wanted))
+                or (wanted.endswith(".cpp") and path == wanted[:-4] + ".hpp")
+                or ("." not in last and last and path in (wanted + ".cpp", wanted + ".hpp"))):
+            return True
+    return False
+
+
+def layout_problems(guide):
+    names = layout_names(guide)
+    # The tracked files are git's: in a tree without git (a copy, a machine without the
+    # package), the layout is not checked, and a note says so.
+    try:
+        listed = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True)
+    except FileNotFoundError:
+        listed = None
+    if listed is None or listed.returncode != 0 or not listed.stdout:
+        print("note: no git here to list the tracked files: the layout is not checked")
+        return []
+    tracked = listed.stdout.splitlines()
+    return [f"CONTRIBUTING.md: the layout names no {path} (by its name, or by a pattern it "
+            f"states)" for path in tracked
+            if not any(named_by(path, folder, name) for folder, name in names)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.parse_args()
@@ -136,6 +259,8 @@ def main():
                             f"{preset['name']}")
 
     problems += instruction_table_problems()
+    problems += layout_problems(guide)
+    problems += figure_problems()
 
     for problem in problems:
         print(problem)

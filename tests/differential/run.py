@@ -13,6 +13,7 @@ exits with status 1.
 """
 
 import argparse
+import contextlib
 import difflib
 import multiprocessing
 import os
@@ -109,6 +110,23 @@ def parse_arguments():
     return arguments
 
 
+@contextlib.contextmanager
+def checked_sessions(jobs, indices):
+    """Yields the (choice, mismatch) of each session, checked by `jobs` worker processes, or by
+    this process alone where no pool of workers can be made: its locks are POSIX semaphores,
+    which need a writable /dev/shm (a container or a chroot may have none)."""
+    try:
+        pool = multiprocessing.Pool(max(jobs, 1))
+    except (OSError, ImportError) as error:
+        print(f"differential: no worker processes here ({error}; multiprocessing's locks need a "
+              "writable /dev/shm): the sessions run one after another in this process",
+              file=sys.stderr, flush=True)
+        yield map(check, indices)
+        return
+    with pool:  # (leaving it stops the workers, after a break too)
+        yield pool.imap_unordered(check, indices, chunksize=16)
+
+
 def main():
     arguments = parse_arguments()
     if arguments.self_test:
@@ -134,15 +152,14 @@ def main():
     failures = 0
     done = 0
     drawn = dict.fromkeys(arguments.choices, 0)
-    with multiprocessing.Pool(max(arguments.jobs, 1)) as pool:
-        for choice, mismatch in pool.imap_unordered(check, indices, chunksize=16):
+    with checked_sessions(arguments.jobs, indices) as results:
+        for choice, mismatch in results:
             done += 1
             drawn[choice] += 1
             if mismatch is not None:
                 failures += 1
                 print(describe(seed, mismatch), flush=True)
                 if failures >= MAX_REPORTED:
-                    pool.terminate()
                     break
             if done % 100000 == 0:
                 print(f"  {done} sessions, {failures} mismatches", flush=True)
