@@ -464,7 +464,7 @@ TEST(Cbase, RebuildsANumberInAnotherWordBase) {
 // cbase from other word bases into the decimal context's 10^9: integers and fractions (an
 // implied numerator 1 stays implied), into a separate number and into the source itself.
 TEST(Cbase, ConvertsFromEachWordBase) {
-    struct Case {
+    struct Conversion {
         const char* name;
         std::uint32_t source_word_base;  // 0 for 2^32
         std::vector<std::uint32_t> numerator;
@@ -472,7 +472,7 @@ TEST(Cbase, ConvertsFromEachWordBase) {
         bool negative;
         const char* text;  // what otnum writes for the result
     };
-    const Case cases[] = {
+    const Conversion conversions[] = {
         {"2^40 + 5 in words of 2^32", 0, {5, 256}, {}, true, "-1099511627781"},
         {"largest word of 2^32", 0, {0xFFFFFFFFu}, {}, false, "4294967295"},
         {"2^64 - 1", 0, {0xFFFFFFFFu, 0xFFFFFFFFu}, {}, false, "18446744073709551615"},
@@ -483,7 +483,7 @@ TEST(Cbase, ConvertsFromEachWordBase) {
     };
     NumberContext* ctx = mirsys(400, 10);
     ctx->errors_as_codes = true;
-    for (const auto& c : cases) {
+    for (const auto& c : conversions) {
         SCOPED_TRACE(c.name);
         for (const bool into_source : {false, true}) {
             BigNum source = mirvar(0);
