@@ -182,6 +182,36 @@ class Words:
         return x if z3.is_bool(x) else self.value(x) != 0
 
 
+class Integers:
+    """Integers without bound: the value the code's expression stands for when nothing wraps
+    (shown apart); the solver then reasons over whole numbers (products of unknowns too)."""
+
+    width = None
+
+    def value(self, x):
+        if isinstance(x, int):
+            return z3.IntVal(x)
+        if z3.is_bool(x):
+            return z3.If(x, z3.IntVal(1), z3.IntVal(0))
+        return x
+
+    def truth(self, x):
+        return x if z3.is_bool(x) else self.value(x) != 0
+
+
+class Reals(Integers):
+    """Whole numbers seen as reals, for an expression of sums, products and comparisons alone
+    (no division, no shift by an unknown): what holds of every real in the domain holds of its
+    integers, and z3 decides real products at once where it gives up on integer ones."""
+
+    def value(self, x):
+        if isinstance(x, int):
+            return z3.RealVal(x)
+        if z3.is_bool(x):
+            return z3.If(x, z3.RealVal(1), z3.RealVal(0))
+        return x
+
+
 CAST_BITS = {"std::uint32_t": 32, "std::uint16_t": 16, "std::uint8_t": 8}
 
 
@@ -210,6 +240,8 @@ def evaluate(source, names, words, functions=None):
             if node[1] not in functions:
                 raise SystemExit(f"the check has no model of {node[1]!r}")
             return functions[node[1]](*[go(argument) for argument in node[2]])
+        if kind == "cast" and isinstance(words, Integers):
+            return v(go(node[2]))
         if kind == "cast":
             inner = v(go(node[2]))
             bits = CAST_BITS.get(node[1])
@@ -230,6 +262,15 @@ def evaluate(source, names, words, functions=None):
         if operator == "||":
             return z3.Or(words.truth(go(left)), words.truth(go(right)))
         a, b = v(go(left)), v(go(right))
+        if isinstance(words, Reals) and operator in ("/", "%"):
+            raise SystemExit(f"{operator} over the reals is not the code's: {text(node)}")
+        if isinstance(words, Integers):
+            return {
+                "==": lambda: a == b, "!=": lambda: a != b, "<": lambda: a < b,
+                "<=": lambda: a <= b, ">": lambda: a > b, ">=": lambda: a >= b,
+                "<<": lambda: a * 2 ** z3.simplify(b).as_long(), "+": lambda: a + b,
+                "-": lambda: a - b, "*": lambda: a * b, "/": lambda: a / b, "%": lambda: a % b,
+            }[operator]()
         return {
             "|": lambda: a | b, "^": lambda: a ^ b, "&": lambda: a & b,
             "==": lambda: a == b, "!=": lambda: a != b,
