@@ -5,6 +5,9 @@ A solver check proves what the code says, not a copy of it: it takes each expres
 file (`statement`, `returned`, `constant`) and evaluates it here with the C++ rules for unsigned
 integers of a given width (`Words(64)`: wrap-around modulo 2^64, as the code runs), or wide
 enough that nothing wraps (`Words(192)`: the exact value, to show that the code's value is it).
+Every value is taken at the one width of the evaluation: a sub-expression that C++ computes in
+32 bits (the sum of two std::uint32_t, say) is not modelled as wrapping there, so a check whose
+argument needs a type says so itself (a test of the declaration's type, or a compiled run).
 Only what the kit's bound arguments use is understood: integer literals, names, the unary,
 binary and conditional operators, indexing (`a[i]` is a name), casts to the fixed-width types,
 and calls of the functions a check hands in. Anything else fails the check.
@@ -62,11 +65,15 @@ def returned(path, function):
 
 
 def constant(path, name):
-    """The value of the constexpr integer `name` defined in `path` (an expression of literals)."""
+    """The value of the constexpr integer `name` defined in `path` (an expression of literals and
+    of the file's other constants)."""
     found = re.findall(r"constexpr\s+[\w:]+\s+" + re.escape(name) + r"\s*=\s*([^;]*);", text_of(path))
     if len(found) != 1:
         raise SystemExit(f"{path}: {name} is defined {len(found)} times")
-    value = evaluate(found[0], {}, Words(192))
+    text = text_of(path)
+    names = {n: constant(path, n) for n in set(re.findall(r"(?<!:)\b[a-z_]\w*\b(?!:)", found[0]))
+             if n != name and re.search(r"constexpr\s+[\w:]+\s+" + n + r"\s*=", text)}
+    value = evaluate(found[0], names, Words(192))
     return z3.simplify(value).as_long()
 
 
