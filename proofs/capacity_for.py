@@ -4,7 +4,8 @@ context's digit base, or for -digits bytes when digits <= 0; at least 2" and "2 
 may be at most this: capacities up to 32767 words", and what the context builds on them: the
 room of a double-length scratch number, 2 * capacity words, fits its 16-bit field, and the
 scratch block, scratch_slot_count numbers of number_block_size(capacity) bytes, fits the
-32-bit sizes kit_alloc takes.
+32-bit sizes kit_alloc takes; and context.hpp's "room for 2 * capacity_words words (... the slots
+hold a few words more)": the two slots of a double-length number hold its room after its header.
 
 Domain: every digits value from -2^20 to 2^20 (every count mirsys accepts lies within: at most
 32767 words of at most 31 digits or 4 bytes), the ends of the 32-bit range, for every pair of
@@ -73,6 +74,13 @@ int main() {
             const std::int64_t bytes = number_block_size(c);
             if (bytes > INT32_MAX / scratch_slot_count) return wrong(digits, per_word, bits, "a scratch block beyond 2^31 bytes");
         }
+    }
+    // A double-length scratch number's room, 2 * capacity words after its header, lies within
+    // its two slots (context.hpp: "the slots hold a few words more").
+    for (std::int64_t c = 2; c <= most; ++c) {
+        const std::int64_t words_in_slots =
+            (2 * number_block_size(c) - static_cast<std::int64_t>(sizeof(BigNumBlock))) / 4;
+        if (words_in_slots < 2 * c) return wrong(c, 0, 0, "a double room beyond its two slots");
     }
     for (int i = 0; i < scratch_count; ++i) {
         if (scratch_first_slot[i + 1] - scratch_first_slot[i] > 2) {

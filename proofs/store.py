@@ -9,10 +9,11 @@ for every f from 1 to 31 (every radix below 2^32) and every bit count: f * bound
 Compiled: store for every value radix^n - 1, radix^n and 2^b - 1 of basecase_limbs + 1 limbs
 up to 4 * basecase_limbs limbs (n and b taking every value there), in the word bases of the
 digit bases 3, 7, 10, 36, 46341 and 2^31 - 1: the words load back (load, itself checked in
-proofs/load_basecase.py for each step of its split) and a guard word after them stays.
+proofs/load_basecase.py for each step of its split) and a guard word after them stays; built
+with AddressSanitizer, so that a write past store_basecase's limbs fails too.
 """
 
-import re
+import os
 import sys
 
 sys.dont_write_bytecode = True
@@ -70,6 +71,7 @@ int main() {
     mpz_clear(value);
 }
 """
-harness.run("store", program)
+os.environ["ASAN_OPTIONS"] = "detect_leaks=0"  # a failed check returns without clearing
+harness.run("store", program, flags=("-fsanitize=address",))
 print("store: the bound's words hold every value; the split's words right for every size up to "
       "4 * basecase_limbs limbs")
