@@ -9,8 +9,9 @@ whole numbers): step_radix's expression read from the file gives a step below 2^
 radix below 2^32, for one and two words a step; for every value of `size` limbs (below
 B = 2^(64 size), any B >= 2^64) and next < step, value * step + next < B * step.
 Compiled: load_basecase for every length from 1 to basecase_words of words all radix - 1 (the
-largest value, the largest carries of the multiplication) and of a top word 1 over zeros, in the word bases of the
-digit bases 2 to 36, 46341, 2^31 - 1, and 10^9's; the value must be GMP's, in at most
+largest value, the largest carries of the multiplication) and of a top word 1 over zeros, in
+the word bases of the digit bases 2 to 36, 46341, 2^31 - 1, and 10^9's; the value must be
+GMP's, in at most
 ceil(length / words_per_step) + 1 limbs (the room it asks for). store_basecase for every value
 2^(64 k) - 1, k up to basecase_limbs, and radix^n - 1 and radix^n up to that size, in the same
 word bases: the words must load back to the value, the top one nonzero, no word written above
