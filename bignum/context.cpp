@@ -73,11 +73,8 @@ DigitFormat digit_format(std::uint32_t base) {
         case 4:
         case 16:
         case 256:
-        case 65536: {
-            int bits = 0;
-            for (std::uint32_t b = base; b > 1; b >>= 1) ++bits;
-            return {base, 0, 32 / bits};
-        }
+        case 65536:
+            return {base, 0, 32 / floor_log2(base)};
         default:
             break;
     }

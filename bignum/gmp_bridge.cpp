@@ -3,13 +3,13 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <new>
 
 #include "context.hpp"
 #include "storage.hpp"
 #include "trace.hpp"
+#include "word_base.hpp"
 
 namespace bignum::kernel {
 
@@ -180,10 +180,9 @@ int store(mpz_srcptr value, std::uint32_t* words, std::uint64_t radix) {
         return store_basecase(value, words, radix);
     }
     // Words needed, from above: bits / floor(log2(radix)) + 1.
-    int radix_bits = 0;
-    for (std::uint64_t r = radix; r > 1; r >>= 1) ++radix_bits;
     const auto bound =
-        static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(radix_bits)) + 1;
+        static_cast<int>(mpz_sizeinbase(value, 2) / static_cast<std::size_t>(floor_log2(radix))) +
+        1;
     // |value| = high * radix^half + low, low below radix^half: half words, zero padded.
     const int half = bound / 2;
     Integer power;
@@ -233,7 +232,7 @@ constexpr std::uint64_t square_over_2_62(std::uint64_t m) {
 // rounded up, so no bit found exceeds the true one: the result is at most log2(radix), and
 // exact for a power of two.
 constexpr std::uint64_t log2_below(std::uint64_t radix) {
-    const int top = static_cast<int>(std::bit_width(radix)) - 1;
+    const int top = floor_log2(radix);
     std::uint64_t mantissa = radix << (62 - top);
     auto log = static_cast<std::uint64_t>(top);
     for (int k = 0; k < log2_fraction_bits; ++k) {
@@ -267,7 +266,7 @@ int words_for_bits(std::size_t bits, std::uint64_t radix) {
     if (bits == 0) return 0;
     if (is_whole_word_radix(radix)) return static_cast<int>((bits + 31) / 32);
     if (bits >= shifted_bits_limit) {
-        return static_cast<int>(bits / static_cast<std::size_t>(std::bit_width(radix) - 1)) + 1;
+        return static_cast<int>(bits / static_cast<std::size_t>(floor_log2(radix))) + 1;
     }
     static constinit std::uint64_t last_radix = 1000000000;
     static constinit std::uint64_t last_log2 = log2_below(1000000000);

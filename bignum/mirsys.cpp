@@ -34,14 +34,6 @@ NumberContext* make_current_record() {
     return ctx;
 }
 
-// floor(log2(word_base)); 32 for word_base 0, standing for 2^32.
-std::int32_t bits_in_word(std::uint32_t word_base) {
-    if (word_base == 0) return 32;
-    std::int32_t count = 0;
-    for (std::uint32_t w = word_base; w > 1; w /= 2) ++count;
-    return count;
-}
-
 // Words for `digits` digits of the context's digit base, or for -digits bytes when digits
 // <= 0; at least 2.
 std::int64_t capacity_for(std::int32_t digits, const NumberContext* ctx) {
@@ -103,7 +95,7 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     // Errors are reported, never recorded, while the context is built: each ends the process.
     if (!is_digit_base(base)) report_error_and_exit(error_illegal_base);
     set_digit_base(base);
-    ctx->bits_per_word = bits_in_word(ctx->word_base);
+    ctx->bits_per_word = floor_log2(radix_of_word_base(ctx->word_base));
     const std::int64_t capacity = capacity_for(digits, ctx);
     set_starting_state(ctx);
     if (2 * capacity + 1 > max_doubled_capacity) report_error_and_exit(error_numbers_too_big);

@@ -2,6 +2,7 @@
 // a number records for the words it holds (number_block.hpp).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -10,6 +11,13 @@ namespace bignum {
 // The radix of a word base as a 64-bit value: word base 0 stands for 2^32.
 constexpr std::uint64_t radix_of_word_base(std::uint32_t word_base) {
     return word_base == 0 ? std::uint64_t{1} << 32 : word_base;
+}
+
+// floor(log2(radix)) for radix >= 1: the place of its top bit (32 for 2^32, word base 0's
+// radix). The one rule for the bits a word base holds (checked for every radix from 2 to 2^32
+// by proofs/floor_log2.py).
+constexpr int floor_log2(std::uint64_t radix) {
+    return static_cast<int>(std::bit_width(radix)) - 1;
 }
 
 // The code of a word base (0 standing for 2^32), the same for the whole process: the codes
