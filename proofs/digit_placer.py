@@ -9,8 +9,8 @@ that place_words writes are the words of base 10 (9 digits a word). With whole_d
 in all lie below the word limit (so within the number's room), and the text they are read from
 lies within the part of the line not yet parsed.
 
-Domain: every base from 2 to the reader's highest, 256 (read from refuse_text_context in
-text_output.cpp, as written); for the whole words, every position in the line and every word
+Domain: every base from 2 to the reader's highest, 256 (read from highest_read_base in
+text.hpp, as written); for the whole words, every position in the line and every word
 and word limit (integers without bound).
 
 Method: exhaustive, calling the kit's own digit_format (context.cpp) for every base; the array's
@@ -56,7 +56,7 @@ def read(path, pattern, what):
 size = int(read("bignum/text_input.cpp", r"std::uint32_t weights_\[(\d+)\]; // weights_\[r\] = digit_base\^r", "weights_"))
 read("bignum/text_input.cpp", r"(weights_\[r\] = weights_\[r - 1\] \* format\.digits\.digit_base;)", "the weights' statement")
 read("bignum/text_input.cpp", r"(whole_decimal_words_\(format\.digits\.digit_base == 10 && per_word_ == 9\))", "the whole decimal words' test")
-highest = int(read("bignum/text_output.cpp", r"bool refuse_text_context\(std::uint32_t digit_base\) \{ return refuse_text_base\(digit_base, (\d+)\); \}", "the reader's highest base"))
+highest = int(read("bignum/text.hpp", r"inline constexpr std::uint32_t highest_read_base = (\d+);", "the reader's highest base"))
 output = harness.run("digit_placer", PROGRAM, [highest], flags=("-fno-pie",), libraries=UNLINKED)
 for line in output.splitlines():
     base, word_base, per_word = map(int, line.split())
