@@ -4,8 +4,9 @@
 // the magnitude's words: capacity_words of the context that was current when the number was
 // made (twice that for the double-length scratch numbers). The room is fixed when the number
 // is made, as GMP's integers record their allocation; every routine that writes a number
-// refuses a result longer than its room (error 3, the number left as it was), whatever the
-// current context's capacity, and nothing reads a number past its words in use.
+// does so through its Destination (below), which refuses a result longer than its room (error
+// 3, the number left as it was), whatever the current context's capacity, before it hands out
+// a word, and nothing reads a number past its words in use.
 //
 // Representation rule (checked by is_normalized):
 //   - header bits 0..15: numerator length in words; bits 16..30: denominator length in

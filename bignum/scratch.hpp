@@ -1,13 +1,14 @@
-// ScratchClaim: one use of a scratch number, from its claim to its release.
+// ScratchClaim: one use of a scratch number, from its claim to its release; Placement, the
+// place of a value that may not fit where it goes; ResultWords, a result written beyond its
+// number until it is found to fit.
 //
 // The scratch numbers are shared by the kit's routines, each use under its own role (see the
 // roles in context.hpp). A routine claims the number of a role for as long as it uses it: the
 // claim hands the number over at zero (preparing it if this is its first use in the context,
 // see scratch_number in context.hpp: one test of a bit otherwise), and the release, on every
 // way out of the routine, leaves it at zero again: it clears the words in use by its header,
-// and at least as many words as the use reserved when it took them as an Output (output(most)):
-// a write through it is known to no header, so the words are had only as an Output, whose
-// room the release clears.
+// and every word the use took as an Output (output(most)): a write through one is known to no
+// header, so the words are had only as an Output, and the release clears its room.
 //
 // Every build records the claims in the context: a number that is claimed while it is
 // claimed already is a fault of the kit, reported as error 7 from the routine in progress,

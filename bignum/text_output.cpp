@@ -188,7 +188,7 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
         if (room != nullptr) *room = '1';
         return room != nullptr;
     }
-    while (length > 0 && words[length - 1] == 0) --length;  // none in a normalized number
+    length = significant_length(words, length);  // as it is, for a normalized number
     if (length == 0) return true;
     const NumberContext* ctx = current_context();
     if (ctx->digit_base == 10) return write_decimal_words(sink, words, length);
