@@ -83,7 +83,7 @@ int subtract_magnitudes(Words a, Words b, Output out) {
 // the capacity seldom carry, writing in place.
 int most_product_words(Words a, std::uint64_t k) {
     const std::uint64_t radix = a.radix();
-    assert(a.length() >= 1 && k > 0 && k <= 0x80000000u && k < radix * radix);
+    assert(a.length() >= 1 && k > 0 && k <= 0x80000000u && k / radix < radix);  // k < radix^2
     const std::uint64_t top = a.data()[a.length() - 1];
     return a.length() + ((top + 1) * k <= radix ? 0 : k < radix ? 1 : 2);
 }
