@@ -101,16 +101,16 @@ class Placement {
         claim_.reset();
         place_own(most);
     }
-    ~Placement() {
-        if (own_storage_ != nullptr) [[unlikely]]
-            release_own_storage();
-    }
     // The whole room of the scratch number of `role`, claimed, for a value whose length is
     // known only once it is written: a Placement of a bound from above on its words takes
     // over when it is found longer.
     Placement(NumberContext* ctx, ScratchRole role)
         : claim_(std::in_place, ctx, role), number_(claim_->number()), most_(claim_->room()) {
         claim_->output(most_);  // the words the release clears
+    }
+    ~Placement() {
+        if (own_storage_ != nullptr) [[unlikely]]
+            release_own_storage();
     }
     Placement(const Placement&) = delete;
     Placement& operator=(const Placement&) = delete;

@@ -288,14 +288,13 @@ void show_putdig_lines(int count) {
     }
 }
 
-// Places the digits of one part of a text, `digits` characters at most, into the claimed
-// scratch number of the parse, which starts at zero, least significant first. The digits go
-// into the words the claim hands over as an Output, as many as the characters can fill below
-// the part's word limit (the release clears them, whatever the header says), as putdig would
-// put them one by one, or a whole word of them at once; settle() gives
-// the number their length. With the trace printed, each digit shows putdig's line, as the digit
-// placed by putdig would. putdig itself places only a digit beyond the part's word limit (its
-// own limit), which it refuses.
+// Places the digits of a text of `digits` characters into the claimed scratch number of the
+// parse, which starts at zero, least significant first. The digits go into the words the claim
+// hands over as an Output, as many as the characters can fill below the part's word limit (the
+// release clears them, whatever the header says), as putdig would put them one by one, or a
+// whole word of them at once; settle() gives the number their length. With the trace printed,
+// each digit shows putdig's line, as the digit placed by putdig would. putdig itself places
+// only a digit beyond the part's word limit (its own limit), which it refuses.
 class DigitPlacer {
   public:
     DigitPlacer(const NumberContext* ctx, const ParseFormat& format, ScratchClaim& target,
