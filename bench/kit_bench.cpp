@@ -120,7 +120,7 @@ void divide_405_by_200_digits(benchmark::State& state) {
     TwoOperands numbers(decimal_digits(405, '8', 9), decimal_digits(200, '3', 10));
     BigNum dividend = number_from_text(decimal_digits(405, '8', 9));
     for (auto _ : state) {
-        bignum::copy(dividend, numbers.first);
+        if (!bignum::copy(dividend, numbers.first)) state.SkipWithError("the copy was refused");
         bignum::divide(numbers.first, numbers.second, numbers.answer);
     }
     bignum::freenum(dividend);

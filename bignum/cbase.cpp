@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "context.hpp"
 #include "operand.hpp"
@@ -24,8 +25,9 @@ void cbase(const BigNumBlock* source, BigNum destination) {
     const BigNumBlock* rebuilt = value.get();
     const Destination converted(destination, ctx->capacity_words);
     const int words = words_in_use(rebuilt);
-    if (!converted.admits(words)) return;
-    std::copy_n(rebuilt->magnitude, words, converted.words());
+    const std::optional<Output> out = converted.reserve(words);
+    if (!out) return;
+    std::copy_n(rebuilt->magnitude, words, out->words());
     converted.set_parts(numerator_length(rebuilt), denominator_length(rebuilt),
                         is_negative(rebuilt));
     assert(is_normalized(destination));

@@ -56,14 +56,15 @@ inline constexpr ScratchRole scratch_first_operand{2};   // Operand: a first ope
 inline constexpr ScratchRole scratch_second_operand{3};  // Operand: its second operand rebuilt
 inline constexpr ScratchRole scratch_converted{4};  // cbase: the words rebuilt in the new word base
 inline constexpr ScratchRole scratch_parsed{5};     // instr, cinstr: the text parsed
-inline constexpr ScratchRole scratch_product{6};    // ResultWords: a result that may not fit
-inline constexpr ScratchRole scratch_remainder{7};  // divide: a remainder that is dropped
+inline constexpr ScratchRole scratch_result{6};     // ResultWords: any result that may not fit
+inline constexpr ScratchRole scratch_spare_7{7};    // no routine's: see the spares below
 inline constexpr ScratchRole scratch_one{8};        // isprime: 1
 inline constexpr ScratchRole scratch_x_minus_1{9};  // isprime: x - 1
 inline constexpr ScratchRole scratch_odd_part{10};  // isprime: d, odd, with x - 1 = 2^s * d
 inline constexpr ScratchRole scratch_witness{11};   // isprime: the round's power of its base
-// No routine claims the last seven: they are part of the layout of 19 numbers in 23 slots
-// only, reached by index alone where the layout is walked (the tests of the context).
+// No routine claims the number of index 7 (a double-length one) nor the last seven: they are
+// part of the layout of 19 numbers in 23 slots only, reached by index alone where the layout is
+// walked (the tests of the context).
 inline constexpr ScratchRole scratch_spare_12{12};
 inline constexpr ScratchRole scratch_spare_13{13};
 inline constexpr ScratchRole scratch_spare_14{14};
@@ -74,7 +75,7 @@ inline constexpr ScratchRole scratch_spare_18{18};
 
 inline constexpr ScratchRole scratch_roles[] = {
     scratch_denominator, scratch_quotient,  scratch_first_operand, scratch_second_operand,
-    scratch_converted,   scratch_parsed,    scratch_product,       scratch_remainder,
+    scratch_converted,   scratch_parsed,    scratch_result,        scratch_spare_7,
     scratch_one,         scratch_x_minus_1, scratch_odd_part,      scratch_witness,
     scratch_spare_12,    scratch_spare_13,  scratch_spare_14,      scratch_spare_15,
     scratch_spare_16,    scratch_spare_17,  scratch_spare_18};
@@ -95,8 +96,7 @@ static_assert(scratch_roles_are_distinct(),
               "a scratch number without a role, or two roles share one");
 static_assert(is_double_length_scratch(index_of(scratch_denominator)) &&
               is_double_length_scratch(index_of(scratch_parsed)) &&
-              is_double_length_scratch(index_of(scratch_product)) &&
-              is_double_length_scratch(index_of(scratch_remainder)));
+              is_double_length_scratch(index_of(scratch_result)));
 
 struct NumberContext {
     std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32

@@ -1,11 +1,8 @@
-#include <algorithm>
 #include <cassert>
 
-#include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
 #include "operand.hpp"
-#include "scratch.hpp"
 #include "trace.hpp"
 
 namespace bignum {
@@ -34,19 +31,9 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     int quotient_length = 0;
     int remainder_length = 0;
     if (z == x) {
-        // The remainder is dropped: into a double-length scratch number, cleared when the
-        // claim is released, or, when it may be longer than that number's room (a y made under
-        // a larger context), not written at all. Either way it is never refused.
-        ScratchClaim remainder(ctx, scratch_remainder);
-        const Words divisor = operands.y().numerator();
-        const bool divided =
-            divisor.length() <= static_cast<int>(remainder.number()->room)
-                ? kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
-                                            &quotient_length, remainder.output(divisor.length()),
-                                            &remainder_length)
-                : kernel::divide_magnitudes(operands.x().numerator(), divisor, quotient.output(),
-                                            &quotient_length);
-        if (!divided) {
+        // The remainder is dropped: the quotient-only kernel computes none.
+        if (!kernel::divide_magnitudes(operands.x().numerator(), operands.y().numerator(),
+                                       quotient.output(), &quotient_length)) {
             quotient.refuse();
             return;
         }

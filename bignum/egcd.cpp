@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
-#include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
 #include "operand.hpp"
@@ -21,8 +21,9 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         // gcd(x, 0) = |x|, a fraction included: no division takes place.
         const int numerator = numerator_length(x);
         const int denominator = denominator_length(x);
-        if (!gcd.admits(numerator + denominator)) return 0;
-        if (x != z) std::copy_n(x->magnitude, numerator + denominator, gcd.words());
+        const std::optional<Output> out = gcd.reserve(numerator + denominator);
+        if (!out) return 0;
+        if (x != z) std::copy_n(x->magnitude, numerator + denominator, out->words());
         gcd.set_parts(numerator, denominator, false);
         return numerator + denominator;
     }

@@ -1,6 +1,8 @@
 // The making of numbers: a number's block under the current context (mirvar), its release
 // (freenum), and a machine integer in the current word base (set_to_int).
+#include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "context.hpp"
 #include "number.hpp"
@@ -35,27 +37,26 @@ void freenum(BigNum x) {
 }
 
 void set_to_int(std::int32_t n, BigNum x) {
-    set_to_zero(x);
-    if (n == 0) return;
+    [[maybe_unused]] const NumberContext* ctx = require_context();
+    // The radix from the registry, as is the code the destination writes.
+    assert(word_base_agrees(ctx));
+    const std::uint64_t radix = radix_of_word_base(current_word_base());
     const bool negative = n < 0;
-    // |n| as unsigned: up to 2^31 for the most negative n.
+    // |n| as unsigned: up to 2^31 for the most negative n, at most 31 words of radix 2 and up.
     std::uint32_t value =
         negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-    [[maybe_unused]] const NumberContext* ctx = require_context();
-    // The radix from the registry, as is the code set_integer_length writes.
-    assert(word_base_agrees(ctx));
-    const std::uint32_t base = current_word_base();
+    std::uint32_t words[32];
     int length = 0;
-    if (base == 0) {
-        x->magnitude[length++] = value;
-    } else {
-        while (value != 0) {
-            x->magnitude[length++] = value % base;
-            value /= base;
-        }
+    for (; value != 0; value = static_cast<std::uint32_t>(value / radix)) {
+        words[length++] = static_cast<std::uint32_t>(value % radix);
     }
-    assert(length <= static_cast<int>(x->room));
-    set_integer_length(x, length, negative);
+    // The words go in only once they are found to fit x's room.
+    const Destination destination(x);
+    const std::optional<Output> out = destination.reserve(length);
+    if (!out) return;
+    std::copy_n(words, length, out->words());
+    destination.set_integer(length, negative);
+    assert(is_normalized(x));
 }
 
 }  // namespace bignum

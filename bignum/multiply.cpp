@@ -1,6 +1,6 @@
 #include <cassert>
+#include <optional>
 
-#include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
 #include "operand.hpp"
@@ -24,15 +24,13 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     const int lx = operands.x().numerator().length();
     const int ly = operands.y().numerator().length();
     // The test is on the word counts, against z's room as against the capacity.
-    if (!product.admits(lx + ly)) return;
-    // x, y != 0: the product has lx + ly - 1 or lx + ly words.
+    const std::optional<Output> out = product.reserve(lx + ly);
+    if (!out) return;
+    // x, y != 0: the product has lx + ly - 1 or lx + ly words, within its Output.
     const bool negative = is_negative(x) != is_negative(y);
-    const int length = kernel::multiply_magnitudes(operands.x().numerator(),
-                                                   operands.y().numerator(), product.output());
-    if (length < 0) {
-        product.refuse();
-        return;
-    }
+    const int length =
+        kernel::multiply_magnitudes(operands.x().numerator(), operands.y().numerator(), *out);
+    assert(length >= 0);
     product.set_integer(length, negative);
     assert(is_normalized(z));
 }

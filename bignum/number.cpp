@@ -18,8 +18,9 @@ bool copy(const BigNumBlock* x, BigNum y) {
     if (x == y) return true;
     const Destination destination(y);
     const int new_words = words_in_use(x);
-    if (!destination.admits(new_words)) return false;
-    std::memcpy(destination.words(), x->magnitude,
+    const std::optional<Output> out = destination.reserve(new_words);
+    if (!out) return false;
+    std::memcpy(out->words(), x->magnitude,
                 static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
     destination.set_as(x);
     return true;
@@ -30,8 +31,7 @@ void refuse_header_lengths() {
 }
 
 void strip_leading_zero_words(BigNum x) {
-    int length = numerator_length(x);
-    while (length > 0 && x->magnitude[length - 1] == 0) --length;
+    const int length = significant_length(x->magnitude, numerator_length(x));
     set_header(x, length, 0, is_negative(x) && length != 0, x->base_code);
 }
 

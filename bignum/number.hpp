@@ -4,8 +4,9 @@
 // the magnitude's words: capacity_words of the context that was current when the number was
 // made (twice that for the double-length scratch numbers). The room is fixed when the number
 // is made, as GMP's integers record their allocation; every routine that writes a number
-// refuses a result longer than its room (error 3, the number left as it was), whatever the
-// current context's capacity, and nothing reads a number past its words in use.
+// does so through its Destination (below), which refuses a result longer than its room (error
+// 3, the number left as it was), whatever the current context's capacity, before it hands out
+// a word, and nothing reads a number past its words in use.
 //
 // Representation rule (checked by is_normalized):
 //   - header bits 0..15: numerator length in words; bits 16..30: denominator length in
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "kit.hpp"
 #include "number_block.hpp"
@@ -87,13 +89,21 @@ inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
     set_header(x, length, 0, negative && length != 0);
 }
 
-// True when x is exactly +1 or -1 as an integer.
+// True when x is the integer +1 or -1: one numerator word, 1, and no denominator.
 inline bool is_unit_magnitude(const BigNumBlock* x) {
-    return numerator_length(x) == 1 && denominator_length(x) == 0 && x->magnitude[0] == 1;
+    return (x->header & ~sign_bit) == 1 && x->magnitude[0] == 1;
 }
 
-// set_to_int(n, x): x = n. |n| <= 2^31 takes at most two words of any word base, and every
-// number has room for two at least. With no context: error 18, and the process ends.
+// True when x is the integer 1.
+inline bool is_one(const BigNumBlock* x) {
+    return !is_negative(x) && is_unit_magnitude(x);
+}
+
+// set_to_int(n, x): x = n, in the current word base, written once its words are found to fit
+// x's room (error 3 from the routine in progress otherwise, x left as it was). |n| <= 2^31
+// takes two words at most of every word base a digit base of 2 and up gives (46341 and up),
+// and every number has room for two at least. With no context: error 18, and the process
+// ends.
 void set_to_int(std::int32_t n, BigNum x);
 
 // set_to_zero(x): clears the words in use and the header; none is ignored.
@@ -102,18 +112,21 @@ void set_to_zero(BigNum x);
 // copy(x, y): y = x, its words and their word base, clearing y's words beyond the copied
 // ones. x and y may be the same.
 // Refuses x's words in use beyond y's room: error 3 from the routine in progress, y left as
-// it was, false returned.
-bool copy(const BigNumBlock* x, BigNum y);
+// it was, false returned (a caller that knows the words fit says so, see copy_within_room).
+[[nodiscard]] bool copy(const BigNumBlock* x, BigNum y);
 
-// Destination: the one place through which a routine writes the words of a number it
-// delivers a result into. It knows the most words the number may receive: the lesser of its
-// room and the current capacity_words (or the limit the routine's rule gives), and it
-// refuses a result beyond them, raising the error the routine's rule names (3, or 13 for
-// fpack) before a word is written, so that the number is left as it was. Once the routine
-// has written the words (words(), at most limit() of them), it sets the value: the words from
+// Destination: the door through which a routine writes the number it delivers a result into.
+// It knows the most words the number may receive: the lesser of its room and the current
+// capacity_words (or the limit the routine's rule gives). Its words are had only as an Output
+// (words.hpp), of exactly the words a result takes once they are found to fit (reserve), or of
+// the whole limit for a kernel that tests its result's length against the Output it is handed
+// and writes none of a result beyond it (output); a result beyond the limit raises the error
+// the routine's rule names (3, or 13 for fpack) before a word is written, so that the number
+// is left as it was. Once the words are written, the routine sets the value: the words from
 // the new length up to those the number had in use are cleared, and the header is set, with
 // the word base the words were written in (the current one, unless the routine works in
-// another: the reader, in io_base's).
+// another: the reader, in io_base's). A Destination refers to its number and holds no other
+// state a copy could lose: a ResultWords keeps one by value.
 class Destination {
   public:
     // x, receiving at most the lesser of its room and `capacity_words` words, in the word base
@@ -129,10 +142,6 @@ class Destination {
           code_(current_base_code()) {}
 
     int limit() const { return limit_; }
-    std::uint32_t* words() const { return x_->magnitude; }
-
-    // The number's words, for a kernel that writes at most limit() of them.
-    Output output() const { return Output(x_->magnitude, limit_); }
 
     // True when a result of `length` words fits; otherwise raises `error` and returns false.
     bool admits(int length, std::int32_t error = error_overflow) const {
@@ -141,6 +150,17 @@ class Destination {
         report_error(error);
         return false;
     }
+
+    // The first `length` words of the number, for a result of `length` words, once it is
+    // found to fit; otherwise `error` raised and none.
+    std::optional<Output> reserve(int length, std::int32_t error = error_overflow) const {
+        if (!admits(length, error)) return std::nullopt;
+        return Output(x_->magnitude, length);
+    }
+
+    // The number's words up to limit(), for a kernel that writes none of a result longer than
+    // the Output it is handed (refuse() then).
+    Output output() const { return Output(x_->magnitude, limit_); }
 
     // Refuses a result found longer than limit() by a kernel that wrote none of it.
     void refuse(std::int32_t error = error_overflow) const { report_error(error); }

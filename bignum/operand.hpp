@@ -9,11 +9,12 @@
 // its value rebuilt there, held for the Operand's life.
 //
 // An operand is read at its value, whatever base and context made it: the same value gives
-// the same outcome. A rebuilt value goes to the scratch number of the operand's role when it
-// fits that number's room, else to storage of its own, released with the Operand. Only the
-// results are held to the capacity, by each routine's Destination. When that storage cannot
-// be had, or the value has more words than a number's header can count, error 8 is raised
-// from the routine in progress, which returns at once, every number it was given as it was.
+// the same outcome. A rebuilt value is placed by a Placement (scratch.hpp): the scratch number
+// of the operand's role when it fits that number's room, else storage of its own, released
+// with the Operand. Only the results are held to the capacity, by each routine's Destination.
+// When that storage cannot be had, or the value has more words than a number's header can
+// count, error 8 is raised from the routine in progress, which returns at once, every number
+// it was given as it was.
 #pragma once
 
 #include <optional>
@@ -37,10 +38,6 @@ class Operand {
             rebuild(ctx, role);
         }
     }
-    ~Operand() {
-        if (own_storage_ != nullptr) [[unlikely]]
-            release_own_storage();
-    }
     Operand(const Operand&) = delete;
     Operand& operator=(const Operand&) = delete;
 
@@ -61,15 +58,13 @@ class Operand {
 
   private:
     void rebuild(NumberContext* ctx, ScratchRole role);
-    void release_own_storage();
-    // Rebuilds x's words into `into`, whose words start at `words` and have room for `room`;
-    // false, with some of them written, when they need more.
-    bool rebuild_into(const BigNumBlock* x, BigNum into, std::uint32_t* words, int room) const;
+    // Rebuilds x's words into the number and the words of `placed`; false, with some of them
+    // written, when they need more.
+    [[nodiscard]] bool rebuild_into(const BigNumBlock* x, const Placement& placed) const;
 
     const BigNumBlock* number_;
     std::uint16_t code_;
-    std::optional<ScratchClaim> rebuilt_;
-    void* own_storage_ = nullptr;  // a value longer than the scratch number's room
+    std::optional<Placement> placed_;  // the rebuilt value, when x is in another word base
 };
 
 // Refuses a fraction in x, else in y (error 12): true when it did.

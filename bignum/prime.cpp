@@ -21,10 +21,6 @@ constexpr std::int32_t trial_division_primes = 168;
 // Bases are the table's entries from the second on: 167 of them below 1000.
 constexpr int most_rounds = trial_division_primes - 1;
 
-bool is_one(const BigNumBlock* x) {
-    return x->header == 1 && x->magnitude[0] == 1;
-}
-
 // x <= p for a non-negative integer x and a machine integer p below every word base.
 bool at_most(const BigNumBlock* x, std::int32_t p) {
     const int length = numerator_length(x);
@@ -233,7 +229,7 @@ int split_powers_of_two(const BigNumBlock* x_minus_1, BigNum d, BigNum half) {
     for (int s = 0;; ++s) {
         const std::int32_t remainder = subdiv(d, 2, half);
         if (error_recorded() || remainder != 0) return s;
-        copy(half, d);
+        if (!copy(half, d)) return 0;
     }
 }
 

@@ -12,20 +12,22 @@ void refuse_second_scratch_claim() {
     report_error_and_exit(error_illegal_parameter);
 }
 
-void ResultWords::place_beyond(NumberContext* ctx, int most) {
-    if (most <= 2 * ctx->capacity_words) {  // the room of a double-length scratch number
-        words_ = claim_.emplace(ctx, scratch_product).words(most);
-        return;
-    }
-    own_storage_ = storage_allocate(static_cast<std::size_t>(most) * sizeof(std::uint32_t));
-    if (own_storage_ == nullptr) {
+void Placement::place_own(int most) {
+    // A number block: its header, then room for `most` words, zero.
+    void* block = storage_allocate_zeroed(
+        1, sizeof(BigNumBlock) + static_cast<std::size_t>(most) * sizeof(std::uint32_t));
+    if (block == nullptr) {
         report_error(error_out_of_space);
         return;
     }
-    words_ = static_cast<std::uint32_t*>(own_storage_);
+    own_storage_ = block;
+    auto* own = static_cast<BigNumBlock*>(block);
+    own->room = static_cast<std::uint16_t>(std::min(most, 0xFFFF));
+    own->magnitude = reinterpret_cast<std::uint32_t*>(own + 1);
+    number_ = own;
 }
 
-void ResultWords::release_own_storage() {
+void Placement::release_own_storage() {
     storage_release(own_storage_);
 }
 

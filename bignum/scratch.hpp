@@ -1,13 +1,14 @@
-// ScratchClaim: one use of a scratch number, from its claim to its release.
+// ScratchClaim: one use of a scratch number, from its claim to its release; Placement, the
+// place of a value that may not fit where it goes; ResultWords, a result written beyond its
+// number until it is found to fit.
 //
 // The scratch numbers are shared by the kit's routines, each use under its own role (see the
 // roles in context.hpp). A routine claims the number of a role for as long as it uses it: the
 // claim hands the number over at zero (preparing it if this is its first use in the context,
 // see scratch_number in context.hpp: one test of a bit otherwise), and the release, on every
 // way out of the routine, leaves it at zero again: it clears the words in use by its header,
-// and at least as many words as the use said it would write straight when it took them
-// (words(most)): a raw write is known to no header, so the pointer to the words is had only
-// with the bound of what will be written through it.
+// and every word the use took as an Output (output(most)): a write through one is known to no
+// header, so the words are had only as an Output, and the release clears its room.
 //
 // Every build records the claims in the context: a number that is claimed while it is
 // claimed already is a fault of the kit, reported as error 7 from the routine in progress,
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 
@@ -49,7 +51,7 @@ class ScratchClaim {
 
     // Releases the number at zero.
     ~ScratchClaim() {
-        std::fill_n(number_->magnitude, std::max(words_in_use(number_), raw_words_), 0u);
+        std::fill_n(number_->magnitude, std::max(words_in_use(number_), reserved_words_), 0u);
         number_->header = 0;
         ctx_->scratch_claims &= ~bit_;
     }
@@ -61,75 +63,120 @@ class ScratchClaim {
         return number_;
     }
 
-    // The magnitude's words, for a use that writes at most words [0, most) straight, header
-    // or not (most at most the room): the release clears them.
-    std::uint32_t* words(int most) {
-        raw_words_ = std::max(raw_words_, std::min(most, static_cast<int>(number_->room)));
-        return number_->magnitude;
+    // The number's room, in words.
+    int room() const {
+        return static_cast<int>(number_->room);
     }
 
-    // The same, for a kernel that writes at most `most` words.
+    // The first `most` words of the number (at most its room), for a use that writes them,
+    // header or not: the release clears them.
     Output output(int most) {
-        return Output(words(most), std::min(most, static_cast<int>(number_->room)));
+        most = std::min(most, room());
+        reserved_words_ = std::max(reserved_words_, most);
+        return Output(number_->magnitude, most);
     }
 
   private:
     BigNum number_;
     NumberContext* ctx_;
     std::uint32_t bit_;
-    int raw_words_ = 0;
+    int reserved_words_ = 0;
+};
+
+// Placement: the words of a value that may not fit where it goes, `most` of them: the scratch
+// number of `role`, claimed, when `most` fits its room (as the claimed number records it),
+// else a number block of its own with room for `most` words, released with the Placement.
+// When that block cannot be had, error 8 is raised from the routine in progress, which
+// returns at once (the Placement holds no words then). Operand places a rebuilt operand so,
+// and ResultWords a result that may be longer than its destination.
+class Placement {
+  public:
+    Placement(NumberContext* ctx, ScratchRole role, int most) : most_(most) {
+        ScratchClaim& claim = claim_.emplace(ctx, role);
+        if (most <= claim.room()) [[likely]] {
+            claim.output(most);  // the words the release clears
+            number_ = claim.number();
+            return;
+        }
+        claim_.reset();
+        place_own(most);
+    }
+    // The whole room of the scratch number of `role`, claimed, for a value whose length is
+    // known only once it is written: a Placement of a bound from above on its words takes
+    // over when it is found longer.
+    Placement(NumberContext* ctx, ScratchRole role)
+        : claim_(std::in_place, ctx, role), number_(claim_->number()), most_(claim_->room()) {
+        claim_->output(most_);  // the words the release clears
+    }
+    ~Placement() {
+        if (own_storage_ != nullptr) [[unlikely]]
+            release_own_storage();
+    }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+
+    // False after error 8: no words to write.
+    explicit operator bool() const { return number_ != nullptr; }
+
+    // The number the words are in: the scratch number, or the block of its own.
+    BigNum number() const { return number_; }
+
+    // Its words, `most` of them.
+    Output output() const { return Output(number_->magnitude, most_); }
+
+  private:
+    void place_own(int most);
+    void release_own_storage();
+
+    std::optional<ScratchClaim> claim_;
+    void* own_storage_ = nullptr;
+    BigNum number_ = nullptr;
+    int most_;
 };
 
 // ResultWords: where a kernel writes a result bound for a Destination, given a bound from
 // above, `most`, on the result's words. When the bound fits the destination's limit the
-// kernel writes in place, into the destination's own words; otherwise into the double-length
-// scratch number of scratch_product (or, for a bound beyond its room, storage of its own),
-// and commit then writes the words into the destination when they fit and refuses them (3)
-// when they do not. Either way a refused destination is left as it was, and no kernel needs
-// to know a result's length before it writes it. Error 8 when storage of its own cannot be
-// had: false then, and the routine returns at once.
+// kernel writes in place, into the destination's own words; otherwise into a Placement (the
+// scratch number of scratch_result, or storage of its own), and commit then writes the words
+// into the destination when they fit and refuses them (3) when they do not. Either way a
+// refused destination is left as it was, and no kernel needs to know a result's length before
+// it writes it. Error 8 when storage of its own cannot be had: false then, and the routine
+// returns at once.
 class ResultWords {
   public:
     ResultWords(NumberContext* ctx, const Destination& destination, int most)
         : destination_(destination) {
         if (most <= destination.limit()) [[likely]] {
-            words_ = destination.words();
-        } else {
-            place_beyond(ctx, most);
+            out_ = destination.reserve(most);
+        } else if (placed_.emplace(ctx, scratch_result, most)) {
+            out_ = placed_->output();
         }
-    }
-    ~ResultWords() {
-        if (own_storage_ != nullptr) [[unlikely]]
-            release_own_storage();
     }
     ResultWords(const ResultWords&) = delete;
     ResultWords& operator=(const ResultWords&) = delete;
 
-    explicit operator bool() const { return words_ != nullptr; }
+    explicit operator bool() const { return out_.has_value(); }
 
     // Room for `most` words.
-    std::uint32_t* words() const { return words_; }
+    Output output() const { return *out_; }
 
     // The destination becomes the integer of the first `length` words, with the sign
     // `negative` unless it is 0; false after its refusal (3), the destination as it was.
     bool commit(int length, bool negative) const {
-        if (words_ != destination_.words()) {
-            if (!destination_.admits(length)) return false;
-            std::copy_n(words_, length, destination_.words());
+        assert(length <= out_->room());
+        if (placed_) [[unlikely]] {
+            const std::optional<Output> in_place = destination_.reserve(length);
+            if (!in_place) return false;
+            std::copy_n(out_->words(), length, in_place->words());
         }
         destination_.set_integer(length, negative);
         return true;
     }
 
   private:
-    // The words beyond the destination: a scratch number's, or storage of its own.
-    void place_beyond(NumberContext* ctx, int most);
-    void release_own_storage();
-
-    const Destination& destination_;
-    std::uint32_t* words_ = nullptr;
-    std::optional<ScratchClaim> claim_;
-    void* own_storage_ = nullptr;
+    Destination destination_;  // a copy: no temporary outlives it
+    std::optional<Placement> placed_;
+    std::optional<Output> out_;
 };
 
 }  // namespace bignum

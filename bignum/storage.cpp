@@ -24,8 +24,8 @@ struct FaultPlan {
     bool from_target_on = false;
 };
 
-const FaultPlan& fault_plan() {
-    static const FaultPlan plan = [] {
+FaultPlan& fault_plan() {
+    static FaultPlan plan = [] {
         FaultPlan made;
         if (const char* text = std::getenv("MQF_FAIL_ALLOCATION")) {
             char* end = nullptr;
@@ -61,6 +61,14 @@ bool refuse_request() {
 unsigned long storage_requests() {
     return requests;
 }
+
+#if defined(MQF_ALLOCATION_FAULTS)
+
+void plan_allocation_faults(unsigned long target, bool from_target_on) {
+    fault_plan() = {target, from_target_on};
+}
+
+#endif
 
 void* storage_allocate(std::size_t bytes) {
     if (refuse_request()) return nullptr;

@@ -28,4 +28,11 @@ void storage_release(void* block);
 // The number of requests made of the routines above since the process started.
 unsigned long storage_requests();
 
+#if defined(MQF_ALLOCATION_FAULTS)
+// For the tests of a kit built with MQF_ALLOCATION_FAULTS: refuses request number `target`
+// (counted as storage_requests counts them) only, or with `from_target_on` every request from
+// it on, in place of the plan the environment gave (see storage.cpp); 0 refuses none.
+void plan_allocation_faults(unsigned long target, bool from_target_on);
+#endif
+
 }  // namespace bignum

@@ -57,7 +57,8 @@ void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
     const int q = (p - 1) / digits.digits_per_word;
     const int r = (p - 1) % digits.digits_per_word;
     const Destination digit(x, format.word_limit, format.code);
-    if (!digit.admits(q + 1)) return;
+    const std::optional<Output> out = digit.reserve(q + 1);
+    if (!out) return;
     // The digit goes into x's value: words of another word base are rebuilt in x first.
     if (x->base_code != format.code) [[unlikely]] {
         const Operand x_value(current_context(), x, scratch_first_operand, format.code);
@@ -72,7 +73,7 @@ void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
         const std::uint64_t old_digit = word / weight % digits.digit_base;
         word = word - old_digit * weight + static_cast<std::uint64_t>(n) * weight;
     }
-    digit.words()[q] = static_cast<std::uint32_t>(word);
+    out->words()[q] = static_cast<std::uint32_t>(word);
     digit.set_integer(std::max(numerator_length(x), q + 1), is_negative(x));
     strip_leading_zero_words(x);
     assert(is_normalized(x));
@@ -111,24 +112,25 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
                              : denominator_words == 0 ? numerator_length(numerator)
                                                       : total;
     const Destination packed(result, static_cast<int>(result->room), format.code);  // its room
-    if (!packed.admits(result_words, error_fraction_overflow)) return;
+    const std::optional<Output> out = packed.reserve(result_words, error_fraction_overflow);
+    if (!out) return;
     // The value is numerator / denominator: a negative denominator's sign goes on it.
     const bool negative = is_negative(numerator) != is_negative(denominator);
-    // 0 / d = 0; n / 1 = n and n / -1 = -n.
+    // 0 / d = 0; n / 1 = n and n / -1 = -n: the numerator's words, in the word base of the
+    // parse (result may be the numerator: its words stay where they are).
     if (is_zero(numerator) || denominator_words == 0) {
-        copy(numerator, result);
-        if (!is_zero(result))
-            set_header(result, numerator_length(result), 0, negative, format.code);
+        if (numerator != result) std::copy_n(numerator->magnitude, result_words, out->words());
+        packed.set_integer(result_words, negative);
         assert(is_normalized(result));
         return;
     }
     // The denominator's words go to their place above the numerator's first, then the
     // numerator's below them: result may be the numerator (its words stay where they are),
     // the denominator (memmove takes the overlap) or both.
-    std::memmove(packed.words() + numerator_words, denominator->magnitude,
+    std::memmove(out->words() + numerator_words, denominator->magnitude,
                  static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
-        std::copy_n(numerator->magnitude, numerator_words, packed.words());
+        std::copy_n(numerator->magnitude, numerator_words, out->words());
     }
     packed.set_parts(numerator_words, denominator_words, negative);
     assert(is_normalized(result));
@@ -295,19 +297,24 @@ void show_putdig_lines(int count) {
     }
 }
 
-// Places the digits of one part of a text into a number that starts at zero, least
-// significant first. The digits go straight into the number's words, as putdig would put
-// them one by one, or a whole word of them at once; with the trace printed, each shows
-// putdig's line, as the digit placed by putdig would. putdig itself places only a digit
-// beyond the part's word limit (its own limit), which it refuses.
+// Places the digits of a text of `digits` characters into the claimed scratch number of the
+// parse, which starts at zero, least significant first. The digits go into the words the claim
+// hands over as an Output, as many as the characters can fill below the part's word limit (the
+// release clears them, whatever the header says), as putdig would put them one by one, or a
+// whole word of them at once; settle() gives the number their length. With the trace printed,
+// each digit shows putdig's line, as the digit placed by putdig would. putdig itself places
+// only a digit beyond the part's word limit (its own limit), which it refuses.
 class DigitPlacer {
   public:
-    DigitPlacer(const NumberContext* ctx, const ParseFormat& format, BigNum target)
-        : target_(target),
+    DigitPlacer(const NumberContext* ctx, const ParseFormat& format, ScratchClaim& target,
+                int digits)
+        : target_(target.number()),
+          word_limit_(room_limit(target_, format.word_limit)),
+          out_(target.output(std::min(word_limit_, (digits + format.digits.digits_per_word - 1) /
+                                                       format.digits.digits_per_word))),
           format_(format),
           show_trace_(ctx->trace_printing),
           per_word_(format.digits.digits_per_word),
-          word_limit_(room_limit(target, format.word_limit)),
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
         target_->base_code = format.code;  // zero, in the words the digits go into
@@ -326,8 +333,9 @@ class DigitPlacer {
             ++word_;
         }
         if (word_ < word_limit_) {
+            assert(word_ < out_.room());  // no more words than the characters fill
             if (show_trace_) show_putdig_lines(1);
-            target_->magnitude[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
+            out_.words()[word_] += static_cast<std::uint32_t>(value) * weights_[in_word_];
             words_written_ = word_ + 1;
             return true;
         }
@@ -353,7 +361,8 @@ class DigitPlacer {
         int k = 0;
         std::uint32_t value = 0;
         while (k < count && nine_decimal_digits(text - 9 * (k + 1), &value)) {
-            target_->magnitude[word_ + 1 + k] = value;
+            assert(word_ + 1 + k < out_.room());
+            out_.words()[word_ + 1 + k] = value;
             ++k;
         }
         if (show_trace_) show_putdig_lines(9 * k);
@@ -372,26 +381,29 @@ class DigitPlacer {
     }
 
     // At a "/": the digits placed so far become `denominator`, and the number starts over
-    // at zero for the numerator's digits.
-    void move_to(BigNum denominator) {
+    // at zero for the numerator's digits. False after copy's refusal (3), which a denominator
+    // of a double-length scratch number never meets.
+    bool move_to(BigNum denominator) {
         settle();
-        copy(target_, denominator);
+        if (!copy(target_, denominator)) return false;
         set_to_zero(target_);
         target_->base_code = format_.code;
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
         words_written_ = 0;
+        return true;
     }
 
     int placed() const { return placed_; }
 
   private:
     BigNum target_;
-    const ParseFormat& format_;
+    int word_limit_;
+    Output out_;          // the words of target_ the digits go into
+    ParseFormat format_;  // a copy: no temporary outlives it
     bool show_trace_;
     int per_word_;
-    int word_limit_;
     std::uint32_t weights_[32];  // weights_[r] = digit_base^r; digits_per_word <= 32
     int placed_ = 0;
     int word_ = -1;          // the word of the last digit placed; -1 before the first
@@ -414,8 +426,8 @@ bool put_decimal_denominator(int placed, BigNum denominator, const ParseFormat& 
 // in `denominator`: a line without a separator claims none. Errors 5 and 3 are recorded, the
 // numbers' lengths set either way.
 void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const ParseFormat& format,
-                  BigNum numerator, std::optional<ScratchClaim>& denominator) {
-    DigitPlacer placer(ctx, format, numerator);
+                  ScratchClaim& numerator, std::optional<ScratchClaim>& denominator) {
+    DigitPlacer placer(ctx, format, numerator, span.end - span.start);
     for (int i = span.end - 1; i >= span.start; --i) {
         // Nine digits that make a whole word go in at once. The first character that is
         // not a digit, read from the right, still decides the error: a run of 9 with one
@@ -428,7 +440,7 @@ void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const Pa
         const auto c = static_cast<unsigned char>(line[i]);
         if (!denominator && c == '/') {
             denominator.emplace(ctx, scratch_denominator);
-            placer.move_to(denominator->number());
+            if (!placer.move_to(denominator->number())) break;
             continue;
         }
         if (!denominator && c == '.') {
@@ -460,7 +472,7 @@ void finish_parse(bool negative, const ParseFormat& format, BigNum parsed, BigNu
 // `parsed`, a claimed scratch number at zero, and the number accepted is copied into x, when
 // x is given; without x the caller takes it from `parsed`. A refused text, and a line whose
 // read failed, leave x as it was and return 0.
-int parse_line(LineSource& source, const ParseFormat& format, BigNum parsed, BigNum x) {
+int parse_line(LineSource& source, const ParseFormat& format, ScratchClaim& parsed, BigNum x) {
     TracedCall call(Routine::instr);
     if (!call) return 0;
     if (refuse_text_context(format.digits.digit_base)) return 0;
@@ -470,10 +482,11 @@ int parse_line(LineSource& source, const ParseFormat& format, BigNum parsed, Big
     std::optional<ScratchClaim> denominator;  // claimed at a separator only
     parse_digits(ctx, ctx->io_buffer, span, format, parsed, denominator);
     if (error_recorded()) return 0;
-    finish_parse(span.negative, format, parsed, denominator ? denominator->number() : nullptr);
+    finish_parse(span.negative, format, parsed.number(),
+                 denominator ? denominator->number() : nullptr);
     if (error_recorded()) return 0;  // fpack's refusal
     if (x != nullptr) {
-        if (!copy(parsed, x)) return 0;  // a number longer than x's room: x as it was
+        if (!copy(parsed.number(), x)) return 0;  // a number longer than x's room: x as it was
         assert(is_normalized(x));
     }
     return span.end;
@@ -494,9 +507,9 @@ int read_number(LineSource& source, BigNum x) {
     const bool read = ctx->active && is_read_base(ctx->io_base);
     const ParseFormat format{digits, 2 * ctx->capacity_words,
                              read ? code_of_word_base(digits.word_base) : current_base_code()};
-    const ScratchClaim text(ctx, scratch_parsed);
+    ScratchClaim text(ctx, scratch_parsed);
     BigNum parsed = text.number();
-    const int length = parse_line(source, format, parsed, nullptr);
+    const int length = parse_line(source, format, text, nullptr);
     if (error_recorded() || source.read_failed) return 0;
     const int numerator_words = numerator_length(parsed);
     const int denominator_words = denominator_length(parsed);
@@ -525,9 +538,9 @@ void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum 
 int instr(BigNum x, const char* text) {
     NumberContext* ctx = context_for(Routine::instr);
     // The text is parsed into a scratch number, which x receives only when it is accepted.
-    const ScratchClaim parsed(ctx, scratch_parsed);
+    ScratchClaim parsed(ctx, scratch_parsed);
     LineSource source{text, nullptr};
-    return parse_line(source, context_format(ctx), parsed.number(), x);
+    return parse_line(source, context_format(ctx), parsed, x);
 }
 
 int cinstr(BigNum x, const char* text) {

@@ -1,4 +1,5 @@
-// Linear arithmetic done on the kit's own words, in any word base.
+// Linear arithmetic done on the kit's own words, in any word base: add, subtract, compare,
+// premult and subdiv, over their word kernels.
 #include <algorithm>
 #include <cassert>
 
@@ -13,149 +14,98 @@ namespace bignum {
 
 namespace {
 
-// Compares the magnitudes a (la words) and b (lb words): -1, 0 or 1.
-int compare_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb) {
-    if (la != lb) return la < lb ? -1 : 1;
-    for (int i = la - 1; i >= 0; --i) {
-        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+// The word kernels of the routines below: each reads its operands as Words and writes its
+// result through an Output, at most its room, as GMP's kernels do (gmp_bridge.hpp). The
+// callers check the kit's rules first; builds with assertions check the kernels' own
+// preconditions (a radix of 2 and up, operands of one radix, the result within its Output, and
+// the aliasing each allows).
+
+// Compares the magnitudes a and b: -1, 0 or 1.
+int compare_magnitudes(Words a, Words b) {
+    if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
+    for (int i = a.length() - 1; i >= 0; --i) {
+        if (a.data()[i] != b.data()[i]) return a.data()[i] < b.data()[i] ? -1 : 1;
     }
     return 0;
 }
 
-// The carry chain of a + b for magnitudes a (la words) and b (lb words) in `radix`: hands the
-// sum's max(la, lb) low words to put(i, word), least significant first, each once a[i] and
-// b[i] have been read, and returns the carry out of the top word (0 or 1).
-template <typename PutWord>
-std::uint64_t add_with_carry(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                             std::uint64_t radix, PutWord put) {
+// out = a + b, in their radix; out has room for max(la, lb) + 1 words and may start where a or
+// b does. Returns the sum's length.
+int add_magnitudes(Words a, Words b, Output out) {
+    const std::uint64_t radix = a.radix();
+    const int la = a.length();
+    const int lb = b.length();
     const int longer = std::max(la, lb);
+    assert(radix >= 2 && b.radix() == radix && longer < out.room());
+    assert(same_start_or_apart(a, out) && same_start_or_apart(b, out));
+    const std::uint32_t* x = a.data();
+    const std::uint32_t* y = b.data();
+    std::uint32_t* r = out.words();
     std::uint64_t carry = 0;
-    for (int i = 0; i < longer; ++i) {
-        std::uint64_t s = (i < la ? a[i] : 0u) + std::uint64_t{i < lb ? b[i] : 0u} + carry;
+    for (int i = 0; i < longer; ++i) {  // reads x[i] and y[i] before writing r[i]
+        std::uint64_t s = (i < la ? x[i] : 0u) + std::uint64_t{i < lb ? y[i] : 0u} + carry;
         carry = s >= radix ? 1 : 0;
         if (carry) s -= radix;
-        put(i, static_cast<std::uint32_t>(s));
+        r[i] = static_cast<std::uint32_t>(s);
     }
-    return carry;
-}
-
-// r = a + b for magnitudes a (la words) and b (lb words) in `radix`; r has room for
-// max(la, lb) + 1 words and may share storage with a or b. Returns the sum's length.
-int add_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                   std::uint64_t radix, std::uint32_t* r) {
-    const int longer = std::max(la, lb);
-    const std::uint64_t carry =
-        add_with_carry(a, la, b, lb, radix, [r](int i, std::uint32_t word) { r[i] = word; });
     if (carry == 0) return longer;
     r[longer] = 1;
     return longer + 1;
 }
 
-// The borrow chain of a - b for magnitudes a (la words) at least b (lb words) in `radix`:
-// hands the difference's la low words to put(i, word), least significant first, each once
-// a[i] and b[i] have been read.
-template <typename PutWord>
-void subtract_with_borrow(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                          std::uint64_t radix, PutWord put) {
+// out = a - b, in their radix, for a above b; out has room for la words and may start where a
+// or b does. Returns the difference's length, without leading zero words.
+int subtract_magnitudes(Words a, Words b, Output out) {
+    const std::uint64_t radix = a.radix();
+    const int la = a.length();
+    const int lb = b.length();
+    assert(radix >= 2 && b.radix() == radix && lb <= la && la <= out.room());
+    assert(same_start_or_apart(a, out) && same_start_or_apart(b, out));
+    const std::uint32_t* x = a.data();
+    const std::uint32_t* y = b.data();
+    std::uint32_t* r = out.words();
     std::uint64_t borrow = 0;
-    for (int i = 0; i < la; ++i) {
-        const std::uint64_t subtrahend = (i < lb ? b[i] : 0u) + borrow;
-        const std::uint64_t word = a[i];
+    for (int i = 0; i < la; ++i) {  // reads x[i] and y[i] before writing r[i]
+        const std::uint64_t subtrahend = (i < lb ? y[i] : 0u) + borrow;
+        const std::uint64_t word = x[i];
         borrow = word < subtrahend ? 1 : 0;
-        put(i, static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend));
+        r[i] = static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend);
     }
-}
-
-// r = a - b for magnitudes a (la words) above b (lb words) in `radix`; r has room for la
-// words and may share storage with a or b. Returns the difference's length, without leading
-// zero words.
-int subtract_magnitudes(const std::uint32_t* a, int la, const std::uint32_t* b, int lb,
-                        std::uint64_t radix, std::uint32_t* r) {
-    subtract_with_borrow(a, la, b, lb, radix, [r](int i, std::uint32_t word) { r[i] = word; });
-    int length = la;
-    while (length > 0 && r[length - 1] == 0) --length;
-    return length;
-}
-
-// z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
-// of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
-// the same number.
-void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
-    TracedCall call(id);
-    if (!call) return;
-    NumberContext* ctx = current_context();
-    if (refuse_fractions(x, y)) return;
-    const OperandPair operands(ctx, x, y);
-    if (!operands) return;
-    x = operands.x().get();
-    y = operands.y().get();
-    const std::uint64_t radix = operands.x().numerator().radix();
-    const bool x_negative = is_negative(x);
-    const bool y_negative = !is_zero(y) && (is_negative(y) != negate_y);
-    int lx = numerator_length(x);
-    int ly = numerator_length(y);
-    const std::uint32_t* a = x->magnitude;
-    const std::uint32_t* b = y->magnitude;
-    const Destination sum(z, ctx->capacity_words);
-    if (x_negative == y_negative) {
-        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry.
-        const ResultWords out(ctx, sum, std::max(lx, ly) + 1);
-        if (!out || !out.commit(add_magnitudes(a, lx, b, ly, radix, out.words()), x_negative)) {
-            return;
-        }
-        assert(is_normalized(z));
-        return;
-    }
-    // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
-    const int order = compare_magnitudes(a, lx, b, ly);
-    // x + y = 0 when |x| = |y|
-    if (order == 0) {
-        sum.set_integer(0, false);
-        return;
-    }
-    if (order < 0) {
-        std::swap(a, b);
-        std::swap(lx, ly);
-    }
-    // The difference has at most the larger operand's words.
-    const ResultWords out(ctx, sum, lx);
-    if (!out) return;
-    const int length = subtract_magnitudes(a, lx, b, ly, radix, out.words());
-    if (!out.commit(length, order > 0 ? x_negative : y_negative)) return;
-    assert(is_normalized(z));
-}
-
-// r = a * k for words of radix `radix`; returns the carry beyond the top word.
-std::uint64_t multiply_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
-                             std::uint64_t radix) {
-    if (radix == kernel::decimal_radix) return kernel::multiply_decimal_words(a, length, k, r);
-    // Other radixes: one carry chain.
-    std::uint64_t carry = 0;
-    for (int i = 0; i < length; ++i) {
-        const std::uint64_t t = a[i] * k + carry;
-        r[i] = static_cast<std::uint32_t>(t % radix);
-        carry = t / radix;
-    }
-    return carry;
+    return significant_length(r, la);
 }
 
 // The most words a * k takes for `length` >= 1 words a, each below the radix (Operand hands
-// no other to a kernel), and 0 < k <= 2^31 < radix^2 (every word base is at least 46341 >
-// 2^15.5): a < (top + 1) * radix^(length - 1) for its top word `top`, so a * k is below
-// (top + 1) * k * radix^(length - 1), with (top + 1) * k <= 2^32 * 2^31 = 2^63. That is
-// length words when (top + 1) * k <= radix, length + 1 when k < radix, and length + 2 at
-// most. The top word keeps the factorial's last steps, whose products near the capacity
-// seldom carry, writing in place.
-int most_product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint64_t radix) {
-    const std::uint64_t top = a[length - 1];
-    return length + ((top + 1) * k <= radix ? 0 : k < radix ? 1 : 2);
+// no other to a kernel), and 0 < k <= 2^31 < radix^2 (the word base of every digit base of 2
+// and up is at least 46341 > 2^15.5): a < (top + 1) * radix^(length - 1) for its top word
+// `top`, so a * k is below (top + 1) * k * radix^(length - 1), with (top + 1) * k <= 2^32 *
+// 2^31 = 2^63. That is length words when (top + 1) * k <= radix, length + 1 when k < radix,
+// and length + 2 at most. The top word keeps the factorial's last steps, whose products near
+// the capacity seldom carry, writing in place.
+int most_product_words(Words a, std::uint64_t k) {
+    const std::uint64_t radix = a.radix();
+    assert(a.length() >= 1 && k > 0 && k <= 0x80000000u && k / radix < radix);  // k < radix^2
+    const std::uint64_t top = a.data()[a.length() - 1];
+    return a.length() + ((top + 1) * k <= radix ? 0 : k < radix ? 1 : 2);
 }
 
-// r = a * k for words of radix `radix`, the carry placed in the words above a's; returns the
-// product's length. r has room for most_product_words(a, length, k, radix) words.
-int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint32_t* r,
-                  std::uint64_t radix) {
-    std::uint64_t carry = multiply_words(a, length, k, r, radix);
+// out = a * k, in a's radix, for 0 < k <= 2^31; out has room for most_product_words(a, k)
+// words and may start where a does. Returns the product's length.
+int multiply_magnitude(Words a, std::uint64_t k, Output out) {
+    const std::uint64_t radix = a.radix();
+    int length = a.length();
+    assert(radix >= 2 && most_product_words(a, k) <= out.room() && same_start_or_apart(a, out));
+    const std::uint32_t* x = a.data();
+    std::uint32_t* r = out.words();
+    std::uint64_t carry = 0;
+    if (radix == kernel::decimal_radix) {
+        carry = kernel::multiply_decimal_words(x, length, k, r);
+    } else {  // other radixes: one carry chain
+        for (int i = 0; i < length; ++i) {
+            const std::uint64_t t = x[i] * k + carry;
+            r[i] = static_cast<std::uint32_t>(t % radix);
+            carry = t / radix;
+        }
+    }
     // A carry of one word at most, the rule while k < radix and the words are the radix's,
     // is placed without a division.
     if (carry < radix) {
@@ -169,16 +119,60 @@ int product_words(const std::uint32_t* a, int length, std::uint64_t k, std::uint
     return length;
 }
 
-// q = (remainder * radix^length + a) div n for words of radix `radix` and remainder < n;
-// returns the value mod n.
-std::uint64_t divide_words(const std::uint32_t* a, int length, std::uint64_t n, std::uint32_t* q,
-                           std::uint64_t radix, std::uint64_t remainder) {
-    for (int i = length - 1; i >= 0; --i) {                // reads a[i] before writing q[i]
-        const std::uint64_t t = remainder * radix + a[i];  // < 2^31 * 2^32 + 2^32
+// out = a div n, in a's radix, for 0 < n <= 2^31; out has room for la words and may start
+// where a does. Returns a mod n; the quotient's length is significant_length(out, la).
+std::uint64_t divide_magnitude(Words a, std::uint64_t n, Output out) {
+    const std::uint64_t radix = a.radix();
+    assert(radix >= 2 && n > 0 && n <= 0x80000000u && a.length() <= out.room() &&
+           same_start_or_apart(a, out));
+    const std::uint32_t* x = a.data();
+    std::uint32_t* q = out.words();
+    std::uint64_t remainder = 0;
+    for (int i = a.length() - 1; i >= 0; --i) {            // reads x[i] before writing q[i]
+        const std::uint64_t t = remainder * radix + x[i];  // < 2^31 * 2^32 + 2^32
         q[i] = static_cast<std::uint32_t>(t / n);
         remainder = t % n;
     }
     return remainder;
+}
+
+// z = x + (negate_y ? -y : y), traced as `id`. Refuses a fraction in x or y (12) and a sum
+// of more than capacity_words words, or of more than z's room (3). Any of x, y and z may be
+// the same number.
+void add_signed(const BigNumBlock* x, const BigNumBlock* y, bool negate_y, BigNum z, Routine id) {
+    TracedCall call(id);
+    if (!call) return;
+    NumberContext* ctx = current_context();
+    if (refuse_fractions(x, y)) return;
+    const OperandPair operands(ctx, x, y);
+    if (!operands) return;
+    const bool x_negative = is_negative(operands.x().get());
+    const bool y_negative =
+        !is_zero(operands.y().get()) && (is_negative(operands.y().get()) != negate_y);
+    Words a = operands.x().numerator();
+    Words b = operands.y().numerator();
+    const Destination sum(z, ctx->capacity_words);
+    if (x_negative == y_negative) {
+        // |z| = |x| + |y|: the longer operand's length, or one word more on a carry.
+        const ResultWords out(ctx, sum, std::max(a.length(), b.length()) + 1);
+        if (!out || !out.commit(add_magnitudes(a, b, out.output()), x_negative)) return;
+        assert(is_normalized(z));
+        return;
+    }
+    // Opposite signs: |z| = larger magnitude - smaller, with the larger one's sign.
+    const int order = compare_magnitudes(a, b);
+    // x + y = 0 when |x| = |y|
+    if (order == 0) {
+        sum.set_integer(0, false);
+        return;
+    }
+    if (order < 0) std::swap(a, b);
+    // The difference has at most the larger operand's words.
+    const ResultWords out(ctx, sum, a.length());
+    if (!out) return;
+    const int length = subtract_magnitudes(a, b, out.output());
+    if (!out.commit(length, order > 0 ? x_negative : y_negative)) return;
+    assert(is_normalized(z));
 }
 
 }  // namespace
@@ -187,12 +181,9 @@ int compare(const BigNumBlock* x, const BigNumBlock* y) {
     NumberContext* ctx = require_context();  // error 18 before x and y are looked at
     const OperandPair operands(ctx, x, y);
     if (!operands) return 0;
-    x = operands.x().get();
-    y = operands.y().get();
-    const bool x_negative = is_negative(x);
-    if (x_negative != is_negative(y)) return x_negative ? -1 : 1;
-    const int order =
-        compare_magnitudes(x->magnitude, numerator_length(x), y->magnitude, numerator_length(y));
+    const bool x_negative = is_negative(operands.x().get());
+    if (x_negative != is_negative(operands.y().get())) return x_negative ? -1 : 1;
+    const int order = compare_magnitudes(operands.x().numerator(), operands.y().numerator());
     return x_negative ? -order : order;
 }
 
@@ -212,22 +203,17 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z) {
     }
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return;
-    x = x_value.get();
-    const std::uint64_t radix = x_value.numerator().radix();
-    const int lx = numerator_length(x);
+    const Words a = x_value.numerator();
     // |x * k| >= |x|: x must fit z's room and the capacity already.
-    if (!product.admits(lx)) return;
-    const bool negative = is_negative(x) != (k < 0);
+    if (!product.admits(a.length())) return;
+    const bool negative = is_negative(x_value.get()) != (k < 0);
     const std::uint64_t magnitude =
         k < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(k))
               : static_cast<std::uint64_t>(k);  // up to 2^31
     // The product is written in place when the most words it can take fit z, else beyond z
     // first (ResultWords), so that a refusal leaves z as it was.
-    const ResultWords out(ctx, product, most_product_words(x->magnitude, lx, magnitude, radix));
-    if (!out) return;
-    if (!out.commit(product_words(x->magnitude, lx, magnitude, out.words(), radix), negative)) {
-        return;
-    }
+    const ResultWords out(ctx, product, most_product_words(a, magnitude));
+    if (!out || !out.commit(multiply_magnitude(a, magnitude, out.output()), negative)) return;
     assert(is_normalized(z));
 }
 
@@ -245,22 +231,18 @@ std::int32_t subdiv(const BigNumBlock* x, std::int32_t n, BigNum z) {
     NumberContext* ctx = current_context();
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return 0;
-    x = x_value.get();
-    const bool x_negative = is_negative(x);
+    const bool x_negative = is_negative(x_value.get());
     const bool quotient_negative = x_negative != (n < 0);
     const std::uint64_t divisor =
         n < 0 ? 0u - static_cast<std::uint64_t>(static_cast<std::int64_t>(n))
               : static_cast<std::uint64_t>(n);
-    const std::uint64_t radix = x_value.numerator().radix();
-    const int lx = numerator_length(x);
+    const Words a = x_value.numerator();
     const Destination quotient(z, ctx->capacity_words);
-    // The quotient has at most lx words.
-    const ResultWords out(ctx, quotient, lx);
+    // The quotient has at most the words of x.
+    const ResultWords out(ctx, quotient, a.length());
     if (!out) return 0;
-    std::uint32_t* q = out.words();
-    const std::uint64_t remainder = divide_words(x->magnitude, lx, divisor, q, radix, 0);
-    int length = lx;
-    while (length > 0 && q[length - 1] == 0) --length;
+    const std::uint64_t remainder = divide_magnitude(a, divisor, out.output());
+    const int length = significant_length(out.output().words(), a.length());
     if (!out.commit(length, quotient_negative)) return 0;
     assert(is_normalized(z));
     // |remainder| < |n| <= 2^31; it has the sign of x.

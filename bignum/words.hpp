@@ -1,20 +1,31 @@
-// Words: a magnitude that says its radix.
+// Words and Output: the one way a kernel reads a magnitude, and the one way any code writes a
+// number's words.
 //
-// `length` words, least significant first, each below `radix` (2 to 2^32), without leading
-// zero words. The kernels read their operands through Words alone, so no kernel asks the
-// context which base the words it is handed are in. Only Operand (operand.hpp) makes one,
-// from a number at its value in the base the routine works in; the tests of the kernels make
-// theirs through WordsForTests, which only they define.
+// Words: `length` words, least significant first, each below `radix` (2 to 2^32), without
+// leading zero words. Every kernel, the kit's own (word_arith.cpp) and GMP's (gmp_bridge.hpp),
+// reads its operands as Words, so no kernel asks the context which base the words it is
+// handed are in. Only Operand (operand.hpp) makes one, from a number at its value in the base
+// the routine works in; the tests of the kernels make theirs through WordsForTests, which
+// only they define.
+//
+// Output: the words a writer may write, `room` of them from `words()`. It is a reservation: it
+// is had only from a Destination (the words of the number a routine delivers a result into,
+// once the room test has passed, number.hpp), a ScratchClaim or a Placement (a claimed scratch
+// number's words, or storage of a Placement's own, for a value that may not fit where it
+// goes, scratch.hpp), so no code writes where a number's rules are not kept, and no
+// pointer to a number's words is had but through one.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <functional>
 
 namespace bignum {
 
 class Operand;
 class Destination;
-class ResultWords;
 class ScratchClaim;
+class Placement;
 struct WordsForTests;
 
 class Words {
@@ -35,27 +46,41 @@ class Words {
     std::uint64_t radix_;
 };
 
-// Output: where a kernel writes a result, at most `room` words from `words`, in the radix of
-// the words it read. Only a Destination (for the number it writes), a ResultWords (for the
-// words a result takes beyond it, scratch.hpp), a ScratchClaim (for a result that goes
-// nowhere) and an Operand (for its rebuilt value) make one, so that no kernel writes where a
-// number's rules are not kept.
 class Output {
   public:
     std::uint32_t* words() const { return words_; }
     int room() const { return room_; }
 
+    // The words from `offset` on, for the second part of a value written in two.
+    Output after(int offset) const {
+        assert(offset >= 0 && offset <= room_);
+        return Output(words_ + offset, room_ - offset);
+    }
+
   private:
     constexpr Output(std::uint32_t* words, int room) : words_(words), room_(room) {}
 
     friend class Destination;
-    friend class ResultWords;
     friend class ScratchClaim;
-    friend class Operand;
+    friend class Placement;
     friend struct WordsForTests;
 
     std::uint32_t* words_;
     int room_;
 };
+
+// The length of the first `length` words of `words` without their leading zero words.
+inline int significant_length(const std::uint32_t* words, int length) {
+    while (length > 0 && words[length - 1] == 0) --length;
+    return length;
+}
+
+// True when `out` starts where `a` does or shares none of its words: the aliasing allowed to
+// a kernel that reads each word of `a` before it writes the word of `out` at the same place.
+inline bool same_start_or_apart(Words a, Output out) {
+    const std::less<const std::uint32_t*> below;
+    return out.words() == a.data() || !below(out.words(), a.data() + a.length()) ||
+           !below(a.data(), out.words() + out.room());
+}
 
 }  // namespace bignum

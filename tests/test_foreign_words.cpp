@@ -140,6 +140,17 @@ Operands ten_9_both_ways() {
     return n;
 }
 
+// Zero made under a context of words of 2^32, read under a decimal one, and 5 made there.
+Operands zero_from_words_of_2_32() {
+    Operands n{nullptr, nullptr, nullptr};
+    context_of(400, 16);
+    n.a = mirvar(0);
+    context_of(400, 10);
+    n.b = parse("5");
+    n.z = mirvar(0);
+    return n;
+}
+
 // A prime read in a context of words of 2^32, which stays current.
 Operands same_words_primes() {
     NumberContext* ctx = context_of(100, 16);
@@ -337,6 +348,13 @@ const Case cases[] = {
          return nullptr;
      },
      "111"},
+    // 0 / d = 0, written with the current word base's code, as every result is.
+    {"fpack(0, 5), 0 from words of 2^32", zero_from_words_of_2_32,
+     [](Operands& n, std::string&) {
+         fpack(n.a, n.b, n.z);
+         return n.z;
+     },
+     "0"},
     // One value, one outcome: X + (1 - X) under a 3-word context, X of 60 digits.
     {"add(X, 1 - X), X from words of 2^32", [] { return x_and_one_minus_x(16); }, add_call, "1"},
     {"add(X, 1 - X), X from words of 10^9", [] { return x_and_one_minus_x(10); }, add_call, "1"},

@@ -70,7 +70,7 @@ TEST_F(NumberTest, ClearingAndCopyingKeepUnusedWordsZero) {
     cinstr(x, "123456789012345678901234567");  // three words
     cinstr(y, "-1/3");
     ASSERT_EQ(numerator_length(x), 3);
-    copy(y, x);
+    ASSERT_TRUE(copy(y, x));
     EXPECT_EQ(x->header, y->header);
     EXPECT_EQ(words_of(x, 0, 4), (std::vector<std::uint32_t>{3, 0, 0, 0}));
     set_to_zero(y);

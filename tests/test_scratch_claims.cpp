@@ -62,9 +62,10 @@ struct Use {
 
 // instr and cinstr parse into a scratch number, and a fraction's denominator into a second; a
 // 45-word number times a k
-// that may carry it past the capacity is built in premult's scratch product; divide into its
-// dividend drops its remainder into a scratch number; cbase from words of 2^32 rebuilds the
-// words in one; isprime past trial division (2^89 - 1) holds four and trial division one.
+// that may carry it past the capacity is built in the scratch number of results that may not
+// fit; divide rebuilds a divisor in words of 2^32 in its second operand's number; cbase from words
+// of 2^32 rebuilds the words in one; isprime past trial division (2^89 - 1) holds four and trial
+// division one.
 const Use uses[] = {
     {"instr",
      [] {
@@ -81,11 +82,15 @@ const Use uses[] = {
          BigNum x = parse("1" + std::string(396, '0'));  // 45 words, the top one 1
          return [x] { premult(x, 999999999, x); };
      }},
-    {"divide into the dividend",
+    {"divide by a divisor in words of 2^32",
      [] {
          BigNum x = parse("123456789012345678901234567890");
-         BigNum y = parse("987654321");
-         return [x, y] { divide(x, y, x); };
+         BigNum y = mirvar(0);
+         y->magnitude[0] = 987654321;
+         y->magnitude[1] = 3;
+         set_header(y, 2, 0, false, code_of_word_base(0));
+         BigNum z = mirvar(0);
+         return [x, y, z] { divide(x, y, z); };
      }},
     {"cbase from words of 2^32",
      [] {
@@ -137,14 +142,14 @@ TEST(ScratchClaims, ARefusedUseLeavesItsNumbersZero) {
 TEST(ScratchClaims, AReleaseClearsTheWordsWritten) {
     NumberContext* ctx = decimal_context();
     {
-        ScratchClaim claim(ctx, scratch_remainder);
-        std::uint32_t* words = claim.words(2 * ctx->capacity_words);
-        words[2 * ctx->capacity_words - 1] = 7;
-        words[0] = 1;
+        ScratchClaim claim(ctx, scratch_result);
+        const Output out = claim.output(2 * ctx->capacity_words);
+        out.words()[out.room() - 1] = 7;
+        out.words()[0] = 1;
         EXPECT_NE(ctx->scratch_claims, 0u);
     }
     EXPECT_TRUE(scratch_is_free_and_zero(ctx));
-    const ScratchClaim again(ctx, scratch_remainder);
+    const ScratchClaim again(ctx, scratch_result);
 }
 
 // The scratch numbers a line read by cinstr takes, from a context in which none was used
@@ -202,8 +207,8 @@ TEST(ScratchClaimsDeathTest, OverlappingClaimsAreRefused) {
         {"cinstr while its parsed number is held", scratch_parsed, uses[1].prepare},
         {"cinstr's fraction while its denominator's number is held", scratch_denominator,
          uses[1].prepare},
-        {"premult while its product is held", scratch_product, uses[2].prepare},
-        {"divide into the dividend while its remainder's number is held", scratch_remainder,
+        {"premult while its product is held", scratch_result, uses[2].prepare},
+        {"divide while its rebuilt divisor's number is held", scratch_second_operand,
          uses[3].prepare},
         {"cbase while converted words are held", scratch_converted, uses[4].prepare},
         {"isprime while its witness is held", scratch_witness, uses[5].prepare},
@@ -233,10 +238,10 @@ TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
         int use;   // index in `uses`
     };
     const Case cases[] = {
-        {"a remainder word, then divide", scratch_remainder, 5, 3},
+        {"a rebuilt operand's word, then divide", scratch_second_operand, 5, 3},
         {"the last word of the converted words, then cbase", scratch_converted, 44, 4},
         {"a header left on the parsed text, then instr", scratch_parsed, -1, 0},
-        {"a product word past the capacity, then premult", scratch_product, 60, 2},
+        {"a product word past the capacity, then premult", scratch_result, 60, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
