@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr unsigned child_time_limit_seconds = 10;
+// A hang, not a slow run: an input runs in milliseconds alone, and a loaded machine may take
+// seconds to start the child; libFuzzer's own limit (fuzz/run.sh) is 25 s.
+constexpr unsigned child_time_limit_seconds = 20;
 
 // The counters of this process, and the same number of bytes shared with every child.
 std::span<std::uint8_t> counters;

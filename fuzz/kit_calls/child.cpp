@@ -23,7 +23,9 @@ namespace kit_calls {
 
 namespace {
 
-constexpr unsigned child_time_limit_seconds = 10;
+// A hang, not a slow run: an input runs in milliseconds alone, and a loaded machine may take
+// seconds to start the child; libFuzzer's own limit (fuzz/run.sh) is 25 s.
+constexpr unsigned child_time_limit_seconds = 20;
 
 std::span<std::uint8_t> counters;
 std::uint8_t* shared_counters = nullptr;
