@@ -6,9 +6,7 @@
 #include <cassert>
 #include <new>
 
-#include "context.hpp"
 #include "storage.hpp"
-#include "trace.hpp"
 #include "word_base.hpp"
 
 namespace bignum::kernel {
@@ -29,16 +27,17 @@ namespace {
 constexpr int basecase_words = 64;
 
 // GMP's memory functions over the kit's storage. A request GMP cannot have ends the process
-// with the kit's report: GMP has no way back from a failed allocation.
+// through storage's ending for refusals, which the kit's rules set (the report of error 8):
+// GMP has no way back from a failed allocation.
 void* allocate_for_gmp(std::size_t bytes) {
     void* block = storage_allocate(bytes);
-    if (block == nullptr) report_error_and_exit(error_out_of_space);
+    if (block == nullptr) storage_end_after_refusal();
     return block;
 }
 
 void* resize_for_gmp(void* block, std::size_t /*old_bytes*/, std::size_t new_bytes) {
     void* resized = storage_resize(block, new_bytes);
-    if (resized == nullptr) report_error_and_exit(error_out_of_space);
+    if (resized == nullptr) storage_end_after_refusal();
     return resized;
 }
 
@@ -355,9 +354,10 @@ int bit_length(Words a) {
     return static_cast<int>(mpz_sizeinbase(x.get(), 2));
 }
 
-Modulus* make_modulus() {
+const std::int32_t modulus_bytes = sizeof(Modulus);
+
+Modulus* make_modulus(void* block) {
     use_kit_storage();
-    void* block = kit_alloc(1, sizeof(Modulus));
     if (block == nullptr) return nullptr;
     auto* modulus = new (block) Modulus{};
     mpz_init(modulus->value);

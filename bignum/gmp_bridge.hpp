@@ -59,10 +59,13 @@ int bit_length(Words a);
 // (converted_check_modulus); only this file sees inside.
 struct Modulus;
 
-// make_modulus(): a new modulus, zero until set_modulus fills it. Its block comes from the
-// kit's storage and is never released, as the context holding it is not; none, with error 8
-// raised from the routine in progress, when memory runs out.
-Modulus* make_modulus();
+// The bytes of a modulus's block.
+extern const std::int32_t modulus_bytes;
+
+// make_modulus(block): a new modulus made in `block`, zero until set_modulus fills it; none
+// for no block. The block is the caller's: zero-filled, of modulus_bytes bytes, from the
+// kit's storage, and never released, as the context holding the modulus is not.
+Modulus* make_modulus(void* block);
 
 // set_modulus(m, modulus): modulus = m, for m > 1. Cost: one conversion of m.
 void set_modulus(Words m, Modulus* modulus);

@@ -22,6 +22,8 @@ constexpr std::int64_t max_doubled_capacity = 65535;
 // A new zeroed record, made current, with mirsys entered under the program on its trace.
 // Without a record there is no trace to hold the error: it is reported as from mirsys.
 NumberContext* make_current_record() {
+    // A request of GMP's refused from now on ends the process with error 8's report.
+    storage_set_refusal_ending([] { report_error_and_exit(error_out_of_space); });
     void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
     if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
     auto* ctx = new (record) NumberContext{};

@@ -147,7 +147,7 @@ void prepare_modulus(const BigNumBlock* m, ModulusHome home) {
     if (converted != nullptr && compare(m, modulus) == 0) return;
     // The modulus is made under this context, with room for capacity_words: m fits it.
     if (!copy(m, modulus)) return;
-    if (converted == nullptr) converted = kernel::make_modulus();
+    if (converted == nullptr) converted = kernel::make_modulus(kit_alloc(1, kernel::modulus_bytes));
     if (converted == nullptr) return;
     kernel::set_modulus(m_value.numerator(), converted);
 }

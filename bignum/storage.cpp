@@ -13,6 +13,8 @@ namespace {
 
 unsigned long requests = 0;  // requests made so far, refused ones included
 
+RefusalEnding refusal_ending = nullptr;  // see storage_set_refusal_ending
+
 #if defined(MQF_ALLOCATION_FAULTS)
 
 // Fault injection for tests: MQF_FAIL_ALLOCATION=N refuses the N-th request only, N+ every
@@ -87,6 +89,15 @@ void* storage_resize(void* block, std::size_t bytes) {
 
 void storage_release(void* block) {
     std::free(block);
+}
+
+void storage_set_refusal_ending(RefusalEnding ending) {
+    refusal_ending = ending;
+}
+
+void storage_end_after_refusal() {
+    if (refusal_ending != nullptr) refusal_ending();
+    std::abort();  // no ending set, or one that returned
 }
 
 }  // namespace bignum

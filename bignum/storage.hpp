@@ -25,6 +25,17 @@ void* storage_resize(void* block, std::size_t bytes);
 // Releases a block from the routines above; none is ignored.
 void storage_release(void* block);
 
+// What ends the process when a request that has no way back is refused: GMP's, which cannot
+// be told that an allocation failed (gmp_bridge.cpp). The kit's rules set it when mirsys
+// makes a context: the report of error 8 under the trace as it stands, exit status 0. None
+// is set before that; the function must not return.
+using RefusalEnding = void (*)();
+void storage_set_refusal_ending(RefusalEnding ending);
+
+// Ends the process through the ending set above, after a request that has no way back was
+// refused; aborts when none is set.
+[[noreturn]] void storage_end_after_refusal();
+
 // The number of requests made of the routines above since the process started.
 unsigned long storage_requests();
 

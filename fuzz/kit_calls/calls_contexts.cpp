@@ -29,7 +29,7 @@ void run_mirsys(Program& program) {
     if (contexts_built == most_contexts) return;
     ++contexts_built;
 
-    if (base == 1 || base > 0x80000000u) {
+    if (!held_base(base)) {
         expected_exit_error = error_illegal_base;
         mirsys(digits, base);
         fail("mirsys returned after refusing a base");

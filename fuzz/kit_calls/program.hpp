@@ -25,8 +25,8 @@ constexpr int most_contexts = 4;  // contexts a program may build after the star
 // else 2 more bytes: a 16-bit size) and a base (one byte below 224: one of 16 bases, else
 // 4 more bytes); mirvar: number, integer; freenum, isprime, otstr: number; cinstr, instr:
 // number, text; add, subtract, multiply, divide, egcd: x, y, z; premult, subdiv: x,
-// integer, z; gprime: integer (modulo 100000); set_digit_base: one byte b (below 16: one of
-// 16 bases, else base b - 14); a setting: a field (one byte modulo 4: io_base,
+// integer, z; gprime: integer (modulo 100000); set_digit_base: one byte b (below 19: one of
+// 19 bases, else base b - 17); a setting: a field (one byte modulo 4: io_base,
 // io_buffer_size, primality_rounds, overflow_check) and one byte b (below 16: one of 16
 // values at the field's edges, else io_base b - 16, 2 more bytes for a size modulo 1025,
 // rounds b - 16, or overflow_check's bit 0); compare: x, y; digit_count and digit_at: x,

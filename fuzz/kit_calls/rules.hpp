@@ -53,6 +53,10 @@ inline mpz_class modulus_value;
 
 // --- Rules of the words' base, the modulus and the caller's settings (rules_settings.cpp)
 
+// Rule word-base: whether the kit holds digit base `base` (mirsys and set_digit_base refuse
+// any other with error 6).
+bool held_base(std::uint32_t base);
+
 // Rule kept-modulus: checks, after an isprime, that the modulus a caller set is kept.
 void modulus_after_isprime();
 

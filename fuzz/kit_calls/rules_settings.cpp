@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 #include "bignum/arith.hpp"
 #include "bignum/number.hpp"
@@ -23,14 +24,28 @@ namespace kit_calls {
 // Rule word-base. Between calls, set_digit_base(base) sets the current context's digit base,
 // word base and digits per word as digit_format gives them, and nothing else: the numbers
 // keep their words and values, so that those made before it are numbers of another base
-// (other-base), and the modulus in use keeps its value. Bases from a table and 2 to 241, so
-// that a child never asks for more word bases than a process holds.
+// (other-base), and the modulus in use keeps its value. A base the kit cannot hold (1, or one
+// above 2^31: held_base) is refused with error 6, the context and every number as they were;
+// mirsys refuses it too, ending the process. Bases from a table (its last three refused) and
+// 2 to 238, so that a child never asks for more word bases than a process holds.
+bool held_base(std::uint32_t base) {
+    return base != 1 && base <= 0x80000000u;
+}
+
 void run_set_digit_base(Program& program) {
-    static constexpr std::uint32_t bases[16] = {
-        0, 2, 3, 7, 10, 16, 36, 60, 61, 256, 65536, 46341, 100, 59049, 10007, 1000000000};
+    static constexpr std::uint32_t bases[] = {0, 2, 3, 7, 10, 16, 36, 60, 61, 256, 65536, 46341,
+                                              100, 59049, 10007, 1000000000,
+                                              // refused: bases the kit cannot hold
+                                              1, 0x80000001u, 0xFFFFFFFFu};
+    constexpr auto table_size = static_cast<std::uint32_t>(std::size(bases));
     const std::uint8_t choice = program.byte();
-    const std::uint32_t base = choice < 16 ? bases[choice] : choice - 14u;
+    // Past the table, bases 2 to 238.
+    const std::uint32_t base = choice < table_size ? bases[choice] : choice - table_size + 2;
     if (leave_out_word_base) return;
+    if (!held_base(base)) {
+        run_call({}, refused(error_illegal_base), [&] { set_digit_base(base); });
+        return;
+    }
     NumberContext* c = ctx();
     Settings expected = settings(c);
     const DigitBase format = digit_base_of(base);
