@@ -20,12 +20,12 @@ expressions read from the file: the count whole_decimal_words returns, parse_dig
 with the digits left, the index place_words writes and the text it reads.
 """
 
-import re
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
 PROGRAM = r"""
@@ -47,10 +47,7 @@ UNLINKED = ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")
 
 
 def read(path, pattern, what):
-    found = re.findall(pattern, re.sub(r"\s+", " ", (harness.ROOT / path).read_text()))
-    if len(found) != 1:
-        harness.fail(f"digit_placer: {what} is no longer in the form this check reads ({path})")
-    return found[0]
+    return _source.one_match(path, pattern, what, "digit_placer")
 
 
 size = int(read("bignum/text_input.cpp", r"std::uint32_t weights_\[(\d+)\]; // weights_\[r\] = digit_base\^r", "weights_"))
@@ -68,27 +65,21 @@ for line in output.splitlines():
         harness.fail(f"digit_placer: base 10 has {per_word} digits a word, word base {word_base}: not 9 and 10^9")
 
 
-def integer_expression(source, names):
-    """The value of a C++ expression of names, integer literals, +, - and * over z3's integers."""
-    if not re.fullmatch(r"[\w\s+*()-]+", source):
-        harness.fail(f"digit_placer: cannot read the expression {source!r}")
-    return eval(source, {"__builtins__": {}}, names)  # only names, literals, + - * and brackets
-
-
 def prove_whole_words():
     path = "bignum/text_input.cpp"
     count_of = read(path, r"int whole_decimal_words\(\) const \{ if \(!whole_decimal_words_ \|\| in_word_ != per_word_ - 1\) return 0; "
                           r"return std::max\(([^;]*), 0\); \}", "whole_decimal_words")
     per_run = int(read(path, r"const int words = std::min\(\(i \+ 1 - span\.start\) / (\d+), placer\.whole_decimal_words\(\)\);", "parse_digits' count of whole words"))
     read_at = read(path, r"nine_decimal_digits\(text - ([^,]*), &value\)", "place_words' reads")
-    written = read(path, r"target_->magnitude\[([^\]]*)\] = value;", "place_words' writes")
+    written = read(path, r"out_\.words\(\)\[([^\]]*)\] = value;", "place_words' writes")
     read(path, r"(i -= 9 \* placer\.place_words\(line \+ i \+ 1, words\);)", "parse_digits' call of place_words")
     word, limit, i, start, k = z3.Ints("word_ word_limit_ i start k")
     names = {"word_": word, "word_limit_": limit, "k": k}
-    count = z3.If(integer_expression(count_of, names) > 0, integer_expression(count_of, names), 0)
+    whole = _source.evaluate(count_of, names, _source.Integers())
+    count = z3.If(whole > 0, whole, 0)
     words = z3.If((i + 1 - start) / per_run < count, (i + 1 - start) / per_run, count)
-    index = integer_expression(written, names)
-    first_read = i + 1 - integer_expression(read_at, names)  # text = line + i + 1
+    index = _source.evaluate(written, names, _source.Integers())
+    first_read = i + 1 - _source.evaluate(read_at, names, _source.Integers())  # text = line + i + 1
     solver = z3.Solver()
     solver.add(word >= -1, start >= 0, i >= start, k >= 0, k < words)
     solver.add(z3.Or(index < 0, index >= limit, first_read < start, first_read + 9 > i + 1))

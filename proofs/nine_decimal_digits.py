@@ -21,6 +21,7 @@ import sys
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
 HEADER = harness.ROOT / "bignum/decimal_digits.hpp"
@@ -73,11 +74,7 @@ def constants():
 
 
 def prove(claim, assumptions, name):
-    solver = z3.Solver()
-    solver.add(*assumptions)
-    solver.add(z3.Not(claim))
-    if solver.check() != z3.unsat:
-        harness.fail(f"nine_decimal_digits: {name} is false, for example {solver.model()}")
+    _source.prove(claim, assumptions, f"nine_decimal_digits: {name}")
 
 
 reader_weight, writer_divisor, writer_weight = constants()

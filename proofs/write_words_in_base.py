@@ -18,6 +18,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
+import _source  # noqa: E402
 import harness  # noqa: E402
 
 PROGRAM = r"""
@@ -58,7 +59,7 @@ lines = output.splitlines()
 if lines[-1] != "wrong 0":
     harness.fail("write_words_in_base: " + output.strip().replace("\n", "; "))
 max_reserved, most = map(int, re.match(r"max_reserved (\d+) most (\d+)", lines[-2]).groups())
-text = re.sub(r"\s+", " ", (harness.ROOT / "bignum/text_output.cpp").read_text())
+text = _source.squeezed("bignum/text_output.cpp")
 batch = re.findall(r"constexpr int words_at_once = TextSink::max_reserved / (\d+);", text)
 if batch != ["9"] or "room = sink.reserve(9 * batch, true);" not in text:
     harness.fail("write_words_in_base: the decimal writer's batches are no longer in the form this check reads")
