@@ -16,7 +16,6 @@ Then the compiled carry_excess is run on every edge of the domain after every ca
 run of words that passes a carry up, against Python's floor division.
 """
 
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -97,11 +96,7 @@ def main():
     arguments = []
     for words in runs:
         arguments += [len(words), *words]
-    program = harness.build("carry_excess", PROGRAM)
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines:
-        harness.fail("carry_excess: " + (result.stdout + result.stderr).strip())
+    lines = harness.run("carry_excess", PROGRAM, arguments).splitlines()
     if int(lines[0]) != radix:
         harness.fail(f"carry_excess: the radix is {lines[0]}, not the 10^9 this check's cases are made for")
     proofs(radix)

@@ -43,8 +43,6 @@ int main(int argc, char** argv) {
 }
 """
 
-UNLINKED = ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")
-
 
 def read(path, pattern, what):
     return _source.one_match(path, pattern, what, "digit_placer")
@@ -54,7 +52,7 @@ size = int(read("bignum/text_input.cpp", r"std::uint32_t weights_\[(\d+)\]; // w
 read("bignum/text_input.cpp", r"(weights_\[r\] = weights_\[r - 1\] \* format\.digits\.digit_base;)", "the weights' statement")
 read("bignum/text_input.cpp", r"(whole_decimal_words_\(format\.digits\.digit_base == 10 && per_word_ == 9\))", "the whole decimal words' test")
 highest = int(read("bignum/text.hpp", r"inline constexpr std::uint32_t highest_read_base = (\d+);", "the reader's highest base"))
-output = harness.run("digit_placer", PROGRAM, [highest], flags=("-fno-pie",), libraries=UNLINKED)
+output = harness.run("digit_placer", PROGRAM, [highest], **harness.UNLINKED)
 for line in output.splitlines():
     base, word_base, per_word = map(int, line.split())
     if not 1 <= per_word <= size:

@@ -18,7 +18,6 @@ multipliers at the edges and across the range: every lane must be a * k mod 10^9
 previous word's quotient, as proved.
 """
 
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -171,11 +170,7 @@ def main():
     arguments = []
     for k, words in runs:
         arguments += [k, len(words), *words]
-    program = harness.build("first_pass_block", PROGRAM)  # built above
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines or lines[-1] != "wrong 0":
-        harness.fail("first_pass_block: " + (result.stdout + result.stderr).strip().replace("\n", "; "))
+    harness.run_cases("first_pass_block", PROGRAM, arguments)
 
 
 main()

@@ -17,7 +17,6 @@ exactly 10^9 or 10^9 - 1, ...) against Python's exact product: the text proved i
 kit is built from.
 """
 
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -119,15 +118,11 @@ def cases(radix):
 
 
 def main():
-    program = harness.build("multiply_portable", PROGRAM)
     runs = cases(10**9)  # the radix is checked against the compiled file's below
     arguments = []
     for k, words in runs:
         arguments += [k, len(words), *words]
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines:
-        harness.fail("multiply_portable: " + (result.stdout + result.stderr).strip())
+    lines = harness.run("multiply_portable", PROGRAM, arguments).splitlines()
     radix = int(lines[0])
     if radix != 10**9:
         harness.fail(f"multiply_portable: the radix is {radix}, not the 10^9 this check's cases are made for")

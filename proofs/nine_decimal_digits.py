@@ -87,6 +87,4 @@ first = z3.UDiv(word, writer_divisor)
 prove(z3.And(z3.ULE(first, 9), wide(word) == wide(first) * 10**8 + wide(word - first * writer_weight),
              z3.ULT(word - first * writer_weight, 10**8)),
       [z3.ULT(word, 10**9)], "the writer's split (a digit, then 8 digits of the rest)")
-output = harness.run("nine_decimal_digits", PROGRAM)
-if output.splitlines()[-1] != "wrong 0":
-    harness.fail("nine_decimal_digits: " + output.strip().replace("\n", "; "))
+harness.run_cases("nine_decimal_digits", PROGRAM)
