@@ -6,8 +6,10 @@ bits it is computed in, and the digits of a word, placed by adding digit * weigh
 that place_words writes are the words of base 10 (9 digits a word). With whole_decimal_words'
 "those below the limit, so that no digit of them would meet putdig's error" and place_words'
 "text[-9k, -9k + 9) for the k-th": the words that parse_digits has place_words write straight
-in all lie below the word limit (so within the number's room), and the text they are read from
-lies within the part of the line not yet parsed.
+in all lie below the word limit (so within the number's room) and within the Output's room,
+which is also the words the line's digits fill ("as many as the characters can fill below the
+part's word limit"), and the text they are read from lies within the part of the line not yet
+parsed.
 
 Domain: every base from 2 to the reader's highest, 256 (read from highest_read_base in
 text.hpp, as written); for the whole words, every position in the line and every word
@@ -17,7 +19,10 @@ Method: exhaustive, calling the kit's own digit_format (context.cpp) for every b
 size, the weights' statement and the reader's highest base are read from the files as written
 (the check fails when they changed). The whole words by z3 over the integers, on the
 expressions read from the file: the count whole_decimal_words returns, parse_digits' minimum
-with the digits left, the index place_words writes and the text it reads.
+with the digits left, the index place_words writes and the text it reads, the Output's room the
+constructor asks for. What the placer has placed is modelled by its state as place() keeps it
+(digit in_word_ of word word_ is the placed_-th since the number was last zero, at most one
+digit for each character parse_digits has read right to left).
 """
 
 import sys
@@ -71,18 +76,25 @@ def prove_whole_words():
     read_at = read(path, r"nine_decimal_digits\(text - ([^,]*), &value\)", "place_words' reads")
     written = read(path, r"out_\.words\(\)\[([^\]]*)\] = value;", "place_words' writes")
     read(path, r"(i -= 9 \* placer\.place_words\(line \+ i \+ 1, words\);)", "parse_digits' call of place_words")
-    word, limit, i, start, k = z3.Ints("word_ word_limit_ i start k")
-    names = {"word_": word, "word_limit_": limit, "k": k}
+    room_of = read(path, r"out_\(target\.output\(std::min\(word_limit_, (.*?)\)\)\), format_\(format\),", "the Output's room")
+    read(path, r"(DigitPlacer placer\(ctx, format, numerator, span\.end - span\.start\);)", "parse_digits' placer")
+    word, limit, i, start, end, k, placed = z3.Ints("word_ word_limit_ i start end k placed_")
+    names = {"word_": word, "word_limit_": limit, "k": k, "digits": end - start, "format.digits.digits_per_word": 9}
+    room = _source.evaluate(room_of, names, _source.Integers())
     whole = _source.evaluate(count_of, names, _source.Integers())
     count = z3.If(whole > 0, whole, 0)
     words = z3.If((i + 1 - start) / per_run < count, (i + 1 - start) / per_run, count)
     index = _source.evaluate(written, names, _source.Integers())
     first_read = i + 1 - _source.evaluate(read_at, names, _source.Integers())  # text = line + i + 1
     solver = z3.Solver()
-    solver.add(word >= -1, start >= 0, i >= start, k >= 0, k < words)
-    solver.add(z3.Or(index < 0, index >= limit, first_read < start, first_read + 9 > i + 1))
+    # Whole words only after whole words (in_word_ == per_word_ - 1, per_word_ == 9): placed_
+    # = 9 * (word_ + 1), no more than the characters line[i + 1, end) read so far.
+    state = [word >= -1, placed == 9 * (word + 1), placed <= end - 1 - i]
+    solver.add(*state, start >= 0, i >= start, i < end, k >= 0, k < words)
+    solver.add(z3.Or(index < 0, index >= limit, index >= room, first_read < start, first_read + 9 > i + 1))
     if solver.check() != z3.unsat:
-        harness.fail(f"digit_placer: a whole word is written beyond the limit or read outside the line: {solver.model()}")
+        harness.fail(f"digit_placer: a whole word is written beyond the limit or the Output's room, "
+                     f"or read outside the line: {solver.model()}")
 
 
 prove_whole_words()
