@@ -11,6 +11,10 @@ argument needs a type says so itself (a test of the declaration's type, or a com
 Only what the kit's bound arguments use is understood: integer literals, names, the unary,
 binary and conditional operators, indexing (`a[i]` is a name), casts to the fixed-width types,
 and calls of the functions a check hands in. Anything else fails the check.
+
+The checks read the kit's files here alone: the text squeezed (`squeezed`, `unspaced`) for a
+pattern's one match (`one_match`) or the statements a check proves (`require_statements`);
+`prove` is every check's z3 proof, and `least_word_base` the least word base several use.
 """
 
 import re
@@ -60,10 +64,15 @@ def one_match(path, pattern, what, check):
     return found[0]
 
 
+def unspaced(path):
+    """The file's text, comments kept, without white space."""
+    return re.sub(r"\s+", "", (ROOT / path).read_text())
+
+
 def require_statements(path, statements, check):
     """Fails `check` unless the file says every one of `statements` (spaces aside): the
     statements the check proves, as it wrote them down."""
-    text = re.sub(r"\s+", "", (ROOT / path).read_text())
+    text = unspaced(path)
     for line in statements:
         if re.sub(r"\s+", "", line) not in text:
             harness.fail(f"{check}: {path} no longer says `{line}` (the check proves it)")

@@ -24,7 +24,7 @@ import z3  # noqa: E402
 import _source  # noqa: E402
 import harness  # noqa: E402
 
-HEADER = harness.ROOT / "bignum/decimal_digits.hpp"
+HEADER = "bignum/decimal_digits.hpp"
 
 PROGRAM = r"""
 #include "bignum/decimal_digits.hpp"
@@ -64,7 +64,7 @@ int main() {
 
 def constants():
     """The constant of the first digit in the reader and in the writer."""
-    text = HEADER.read_text()
+    text = _source.squeezed(HEADER)
     reader = re.search(r"\*value = \(first - '0'\) \* (\d+)u \+ rest;", text)
     writer_first = re.search(r"const std::uint32_t first = word / (\d+);", text)
     writer_rest = re.search(r"eight_decimal_digits\(word - first \* (\d+), out \+ 1\);", text)

@@ -31,9 +31,10 @@ import sys
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
+FILE = "bignum/word_kernels.cpp"
 F = fractions.Fraction
 
 # The comment's bounds, the claims this check proves.
@@ -173,7 +174,7 @@ p - x -> (p - y) + x * g;
 
 def literals():
     """The two forms' literals for 10^-9, read from the file (its text without spaces)."""
-    text = re.sub(r"\s+", "", SOURCE.read_text())
+    text = _source.unspaced(FILE)
     avx2 = re.findall(r"const__m128dinverse=_mm_set_sd\(([0-9.eE+-]+)\);", text)
     avx512 = re.findall(r"_mm_mul_round_sd\(_mm_set_sd\(static_cast<double>\(k\)\),_mm_set_sd\(([0-9.eE+-]+)\),"
                         r"_MM_FROUND_TO_POS_INF\|_MM_FROUND_NO_EXC\)", text)
