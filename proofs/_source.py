@@ -11,16 +11,21 @@ argument needs a type says so itself (a test of the declaration's type, or a com
 Only what the kit's bound arguments use is understood: integer literals, names, the unary,
 binary and conditional operators, indexing (`a[i]` is a name), casts to the fixed-width types,
 and calls of the functions a check hands in. Anything else fails the check.
+
+The checks read the kit's files here alone: the text squeezed (`squeezed`, `unspaced`) for a
+pattern's one match (`one_match`) or the statements a check proves (`require_statements`);
+`prove` is every check's z3 proof, and `least_word_base` the least word base several use.
 """
 
-import pathlib
 import re
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+import harness  # noqa: E402
+
+ROOT = harness.ROOT
 
 
 def text_of(path):
@@ -42,6 +47,35 @@ def function_body(path, name):
         if depth == 0:
             return text[match.end() : end]
     raise SystemExit(f"{path}: {name} has no end")
+
+
+def squeezed(path):
+    """The file's text, comments kept, with every run of white space one space: the form a
+    check matches the code's lines in."""
+    return re.sub(r"\s+", " ", (ROOT / path).read_text())
+
+
+def one_match(path, pattern, what, check):
+    """The one match of `pattern` (groups as re.findall gives them) in the file's squeezed text;
+    fails `check` when there is none or more than one: the code is no longer as the check reads it."""
+    found = re.findall(pattern, squeezed(path))
+    if len(found) != 1:
+        harness.fail(f"{check}: {what} is no longer in the form this check reads ({path})")
+    return found[0]
+
+
+def unspaced(path):
+    """The file's text, comments kept, without white space."""
+    return re.sub(r"\s+", "", (ROOT / path).read_text())
+
+
+def require_statements(path, statements, check):
+    """Fails `check` unless the file says every one of `statements` (spaces aside): the
+    statements the check proves, as it wrote them down."""
+    text = unspaced(path)
+    for line in statements:
+        if re.sub(r"\s+", "", line) not in text:
+            harness.fail(f"{check}: {path} no longer says `{line}` (the check proves it)")
 
 
 DECLARATION = re.compile(
@@ -356,3 +390,32 @@ namespace bignum {
 void report_error(std::int32_t) { std::abort(); }
 }  // namespace bignum
 """
+
+
+def least_word_base():
+    """The least word base (as a radix) of every digit base mirsys takes (2 to 2^31), the kit's
+    own: the compiled digit_format is called for every digit base up to 65536, and z3 proves, on
+    its loop as written, that for every base above that its loop never runs (the word base is
+    the base, above 65536)."""
+    least = int(harness.run("least_word_base", r"""
+#include <cstdio>
+""" + KIT_SOURCES + r"""
+int main() {
+    std::uint64_t least = std::uint64_t{1} << 32;
+    for (std::uint32_t base = 2; base <= 65536; ++base) {
+        const std::uint64_t radix = bignum::radix_of_word_base(bignum::digit_format(base).word_base);
+        if (radix < least) least = radix;
+    }
+    std::printf("%llu\n", static_cast<unsigned long long>(least));
+}
+"""))
+    loop = re.search(r"for\s*\(\s*std::uint32_t\s+t\s*=\s*([^;]*);([^;]*);",
+                     function_body("bignum/context.cpp", "digit_format"))
+    if not loop:
+        harness.fail("digit_format: no loop over t")
+    base = z3.BitVec("base", 32)
+    t = evaluate(loop.group(1), {"base": base}, Words(32))
+    runs = evaluate(loop.group(2), {"base": base, "t": t}, Words(32))
+    prove(z3.Not(runs), [z3.UGT(base, 65536), z3.ULE(base, 2**31)],
+          "digit_format: the word base is the base above 65536")
+    return min(least, 65537)

@@ -19,7 +19,6 @@ of 0, so every count beyond +-2^20 is refused as the ends are.
 import sys
 
 sys.dont_write_bytecode = True
-import _source  # noqa: E402
 import harness  # noqa: E402
 
 program = r"""

@@ -16,16 +16,15 @@ Then the compiled carry_excess is run on every edge of the domain after every ca
 run of words that passes a carry up, against Python's floor division.
 """
 
-import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
+FILE = "bignum/word_kernels.cpp"
 LOW, HIGH = -10**9, 2 * 10**9 + 2**22  # the comment's open interval
 
 STATEMENTS = [
@@ -60,13 +59,7 @@ int main(int argc, char** argv) {
 
 
 def prove(claim, assumptions, name):
-    solver = z3.Solver()
-    solver.set("timeout", 60000)
-    solver.add(*assumptions)
-    solver.add(z3.Not(claim))
-    result = solver.check()
-    if result != z3.unsat:
-        harness.fail(f"carry_excess: {name}: " + (f"false, for example {solver.model()}" if result == z3.sat else "not proved"))
+    _source.prove(claim, assumptions, f"carry_excess: {name}")
 
 
 def proofs(radix):
@@ -92,12 +85,6 @@ def proofs(radix):
           [value > LOW, value < HIGH, carry_in >= -1, carry_in <= 2], "the carry and the word left")
 
 
-def read_statements():
-    text = re.sub(r"\s+", "", SOURCE.read_text())
-    for statement in STATEMENTS:
-        if re.sub(r"\s+", "", statement) not in text:
-            harness.fail(f"carry_excess: the file no longer says `{statement}` (the check proves it)")
-
 
 def main():
     radix = 10**9
@@ -109,11 +96,7 @@ def main():
     arguments = []
     for words in runs:
         arguments += [len(words), *words]
-    program = harness.build("carry_excess", PROGRAM)
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines:
-        harness.fail("carry_excess: " + (result.stdout + result.stderr).strip())
+    lines = harness.run("carry_excess", PROGRAM, arguments).splitlines()
     if int(lines[0]) != radix:
         harness.fail(f"carry_excess: the radix is {lines[0]}, not the 10^9 this check's cases are made for")
     proofs(radix)
@@ -125,7 +108,7 @@ def main():
             expected.append(total - carry * radix)
         if list(map(int, line.split())) != expected + [carry]:
             harness.fail(f"carry_excess: words {words}: {line}, not {' '.join(map(str, expected + [carry]))}")
-    read_statements()
+    _source.require_statements(FILE, STATEMENTS, "carry_excess")
 
 
 main()

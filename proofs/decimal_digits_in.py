@@ -34,10 +34,5 @@ int main() {
 }
 """
 
-# text_output.cpp refers to routines of other files (the trace, operands, storage) that no call
-# here reaches: they are left unresolved, in a program that is not position-independent.
-UNLINKED = ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")
-
-output = harness.run("decimal_digits_in", PROGRAM, flags=("-fno-pie",), libraries=UNLINKED)
-if output.splitlines()[-1] != "wrong 0":
-    harness.fail("decimal_digits_in: " + output.strip().replace("\n", "; "))
+# text_output.cpp refers to routines of other files that no call here reaches.
+harness.run_cases("decimal_digits_in", PROGRAM, **harness.UNLINKED)

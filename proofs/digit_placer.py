@@ -6,8 +6,10 @@ bits it is computed in, and the digits of a word, placed by adding digit * weigh
 that place_words writes are the words of base 10 (9 digits a word). With whole_decimal_words'
 "those below the limit, so that no digit of them would meet putdig's error" and place_words'
 "text[-9k, -9k + 9) for the k-th": the words that parse_digits has place_words write straight
-in all lie below the word limit (so within the number's room), and the text they are read from
-lies within the part of the line not yet parsed.
+in all lie below the word limit (so within the number's room) and within the Output's room,
+which is also the words the line's digits fill ("as many as the characters can fill below the
+part's word limit"), and the text they are read from lies within the part of the line not yet
+parsed.
 
 Domain: every base from 2 to the reader's highest, 256 (read from highest_read_base in
 text.hpp, as written); for the whole words, every position in the line and every word
@@ -17,15 +19,18 @@ Method: exhaustive, calling the kit's own digit_format (context.cpp) for every b
 size, the weights' statement and the reader's highest base are read from the files as written
 (the check fails when they changed). The whole words by z3 over the integers, on the
 expressions read from the file: the count whole_decimal_words returns, parse_digits' minimum
-with the digits left, the index place_words writes and the text it reads.
+with the digits left, the index place_words writes and the text it reads, the Output's room the
+constructor asks for. What the placer has placed is modelled by its state as place() keeps it
+(digit in_word_ of word word_ is the placed_-th since the number was last zero, at most one
+digit for each character parse_digits has read right to left).
 """
 
-import re
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
 PROGRAM = r"""
@@ -43,21 +48,16 @@ int main(int argc, char** argv) {
 }
 """
 
-UNLINKED = ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")
-
 
 def read(path, pattern, what):
-    found = re.findall(pattern, re.sub(r"\s+", " ", (harness.ROOT / path).read_text()))
-    if len(found) != 1:
-        harness.fail(f"digit_placer: {what} is no longer in the form this check reads ({path})")
-    return found[0]
+    return _source.one_match(path, pattern, what, "digit_placer")
 
 
 size = int(read("bignum/text_input.cpp", r"std::uint32_t weights_\[(\d+)\]; // weights_\[r\] = digit_base\^r", "weights_"))
 read("bignum/text_input.cpp", r"(weights_\[r\] = weights_\[r - 1\] \* format\.digits\.digit_base;)", "the weights' statement")
 read("bignum/text_input.cpp", r"(whole_decimal_words_\(format\.digits\.digit_base == 10 && per_word_ == 9\))", "the whole decimal words' test")
 highest = int(read("bignum/text.hpp", r"inline constexpr std::uint32_t highest_read_base = (\d+);", "the reader's highest base"))
-output = harness.run("digit_placer", PROGRAM, [highest], flags=("-fno-pie",), libraries=UNLINKED)
+output = harness.run("digit_placer", PROGRAM, [highest], **harness.UNLINKED)
 for line in output.splitlines():
     base, word_base, per_word = map(int, line.split())
     if not 1 <= per_word <= size:
@@ -68,32 +68,33 @@ for line in output.splitlines():
         harness.fail(f"digit_placer: base 10 has {per_word} digits a word, word base {word_base}: not 9 and 10^9")
 
 
-def integer_expression(source, names):
-    """The value of a C++ expression of names, integer literals, +, - and * over z3's integers."""
-    if not re.fullmatch(r"[\w\s+*()-]+", source):
-        harness.fail(f"digit_placer: cannot read the expression {source!r}")
-    return eval(source, {"__builtins__": {}}, names)  # only names, literals, + - * and brackets
-
-
 def prove_whole_words():
     path = "bignum/text_input.cpp"
     count_of = read(path, r"int whole_decimal_words\(\) const \{ if \(!whole_decimal_words_ \|\| in_word_ != per_word_ - 1\) return 0; "
                           r"return std::max\(([^;]*), 0\); \}", "whole_decimal_words")
     per_run = int(read(path, r"const int words = std::min\(\(i \+ 1 - span\.start\) / (\d+), placer\.whole_decimal_words\(\)\);", "parse_digits' count of whole words"))
     read_at = read(path, r"nine_decimal_digits\(text - ([^,]*), &value\)", "place_words' reads")
-    written = read(path, r"target_->magnitude\[([^\]]*)\] = value;", "place_words' writes")
+    written = read(path, r"out_\.words\(\)\[([^\]]*)\] = value;", "place_words' writes")
     read(path, r"(i -= 9 \* placer\.place_words\(line \+ i \+ 1, words\);)", "parse_digits' call of place_words")
-    word, limit, i, start, k = z3.Ints("word_ word_limit_ i start k")
-    names = {"word_": word, "word_limit_": limit, "k": k}
-    count = z3.If(integer_expression(count_of, names) > 0, integer_expression(count_of, names), 0)
+    room_of = read(path, r"out_\(target\.output\(std::min\(word_limit_, (.*?)\)\)\), format_\(format\),", "the Output's room")
+    read(path, r"(DigitPlacer placer\(ctx, format, numerator, span\.end - span\.start\);)", "parse_digits' placer")
+    word, limit, i, start, end, k, placed = z3.Ints("word_ word_limit_ i start end k placed_")
+    names = {"word_": word, "word_limit_": limit, "k": k, "digits": end - start, "format.digits.digits_per_word": 9}
+    room = _source.evaluate(room_of, names, _source.Integers())
+    whole = _source.evaluate(count_of, names, _source.Integers())
+    count = z3.If(whole > 0, whole, 0)
     words = z3.If((i + 1 - start) / per_run < count, (i + 1 - start) / per_run, count)
-    index = integer_expression(written, names)
-    first_read = i + 1 - integer_expression(read_at, names)  # text = line + i + 1
+    index = _source.evaluate(written, names, _source.Integers())
+    first_read = i + 1 - _source.evaluate(read_at, names, _source.Integers())  # text = line + i + 1
     solver = z3.Solver()
-    solver.add(word >= -1, start >= 0, i >= start, k >= 0, k < words)
-    solver.add(z3.Or(index < 0, index >= limit, first_read < start, first_read + 9 > i + 1))
+    # Whole words only after whole words (in_word_ == per_word_ - 1, per_word_ == 9): placed_
+    # = 9 * (word_ + 1), no more than the characters line[i + 1, end) read so far.
+    state = [word >= -1, placed == 9 * (word + 1), placed <= end - 1 - i]
+    solver.add(*state, start >= 0, i >= start, i < end, k >= 0, k < words)
+    solver.add(z3.Or(index < 0, index >= limit, index >= room, first_read < start, first_read + 9 > i + 1))
     if solver.check() != z3.unsat:
-        harness.fail(f"digit_placer: a whole word is written beyond the limit or read outside the line: {solver.model()}")
+        harness.fail(f"digit_placer: a whole word is written beyond the limit or the Output's room, "
+                     f"or read outside the line: {solver.model()}")
 
 
 prove_whole_words()

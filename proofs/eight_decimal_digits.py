@@ -21,9 +21,10 @@ from fractions import Fraction
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-HEADER = harness.ROOT / "bignum/decimal_digits.hpp"
+HEADER = "bignum/decimal_digits.hpp"
 
 PROGRAM = r"""
 #include "bignum/decimal_digits.hpp"
@@ -71,7 +72,7 @@ int main() {
 
 def digit_test_constants():
     """The digit test's mask, its expected bytes and the addend, as the header writes them."""
-    text = HEADER.read_text()
+    text = _source.squeezed(HEADER)
     body = text[text.index("inline bool eight_decimal_digits"):text.index("inline bool nine_decimal_digits")]
     mask = re.search(r"high_halves\s*=\s*(0x[0-9A-Fa-f]+)u", body)
     threes = re.search(r"threes\s*=\s*(0x[0-9A-Fa-f]+)u", body)
@@ -98,7 +99,7 @@ def prove_digit_test():
 def check_writer_facts():
     # floor(v * 10486 / 2^20) = floor(v / 100) for v < 10^4, floor(v * 103 / 2^10) = floor(v / 10)
     # for v < 100, and the products below their lanes' next one (2^27 below 2^32, 2^14 below 2^16).
-    text = HEADER.read_text()
+    text = _source.squeezed(HEADER)
     hundreds = re.search(r"\(v \* (\d+)\) >> (\d+) & 0x([0-9A-Fa-f]+)u;", text[text.index("hundreds ="):])
     tens = re.search(r"\(v \* (\d+)\) >> (\d+) & 0x([0-9A-Fa-f]+)u;", text[text.index("tens ="):])
     if not (hundreds and tens):

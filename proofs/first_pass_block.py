@@ -18,16 +18,15 @@ multipliers at the edges and across the range: every lane must be a * k mod 10^9
 previous word's quotient, as proved.
 """
 
-import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
+FILE = "bignum/word_kernels.cpp"
 
 PROGRAM = r"""
 #include "bignum/word_kernels.cpp"
@@ -112,13 +111,7 @@ int main(int argc, char** argv) {
 
 
 def prove(claim, assumptions, name):
-    solver = z3.Solver()
-    solver.set("timeout", 60000)
-    solver.add(*assumptions)
-    solver.add(z3.Not(claim))
-    result = solver.check()
-    if result != z3.unsat:
-        harness.fail(f"first_pass_block: {name}: " + (f"false, for example {solver.model()}" if result == z3.sat else "not proved"))
+    _source.prove(claim, assumptions, f"first_pass_block: {name}")
 
 
 def lanes(radix, limit):
@@ -155,11 +148,9 @@ def main():
     prove(z3.ULT(lane, 2**31), domain, "a lane read as signed is its value")
     # The AVX2 form's test: max_epu32(largest, radix) == largest exactly when largest >= radix
     # unsigned, and the largest lane reaches the radix exactly when some lane does.
-    text = re.sub(r"\s+", "", SOURCE.read_text())
-    if ("_mm256_cmpeq_epi32(_mm256_max_epu32(largest,factors.radix_lanes),largest)" not in text
-            or "largest=_mm256_max_epu32(largest,sum);" not in text
-            or "_mm512_cmpge_epu32_mask(largest,radix_lanes)==0" not in text):
-        harness.fail("first_pass_block: the test of the largest word is no longer in the form this check reads")
+    _source.require_statements(FILE, ["_mm256_cmpeq_epi32(_mm256_max_epu32(largest, factors.radix_lanes), largest)",
+                                      "largest = _mm256_max_epu32(largest, sum);",
+                                      "_mm512_cmpge_epu32_mask(largest, radix_lanes) == 0"], "first_pass_block")
     largest, x, y = z3.BitVecs("largest x y", 32)
     umax = lambda u, v: z3.If(z3.UGE(u, v), u, v)  # noqa: E731
     prove(z3.And((umax(largest, radix) == largest) == z3.UGE(largest, radix),
@@ -179,11 +170,7 @@ def main():
     arguments = []
     for k, words in runs:
         arguments += [k, len(words), *words]
-    program = harness.build("first_pass_block", PROGRAM)  # built above
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines or lines[-1] != "wrong 0":
-        harness.fail("first_pass_block: " + (result.stdout + result.stderr).strip().replace("\n", "; "))
+    harness.run_cases("first_pass_block", PROGRAM, arguments)
 
 
 main()

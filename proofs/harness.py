@@ -41,6 +41,12 @@ def build(name, source, flags=(), libraries=("-lgmp",)):
     return program
 
 
+# The options of a program that includes a kit file referring to routines of others (the trace,
+# operands, storage) that no call of the check reaches: they are left unresolved, in a program
+# that is not position-independent.
+UNLINKED = {"flags": ("-fno-pie",), "libraries": ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")}
+
+
 def run(name, source, arguments=(), flags=(), libraries=("-lgmp",)):
     """Builds the program and runs it; returns its standard output. A non-zero exit fails the check."""
     program = build(name, source, flags, libraries)
@@ -49,6 +55,15 @@ def run(name, source, arguments=(), flags=(), libraries=("-lgmp",)):
         sys.stderr.write(result.stdout + result.stderr)
         raise SystemExit(f"{name}: the program exited with status {result.returncode}")
     return result.stdout
+
+
+def run_cases(name, source, arguments=(), flags=(), libraries=("-lgmp",)):
+    """Runs a program whose last line counts the cases it found wrong ("wrong N"); fails the
+    check unless it found none. Returns its lines of output."""
+    lines = run(name, source, arguments, flags, libraries).splitlines()
+    if not lines or lines[-1] != "wrong 0":
+        fail(f"{name}: " + "; ".join(lines))
+    return lines
 
 
 def fail(message):

@@ -17,16 +17,15 @@ exactly 10^9 or 10^9 - 1, ...) against Python's exact product: the text proved i
 kit is built from.
 """
 
-import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
+FILE = "bignum/word_kernels.cpp"
 K_MAX = 2**31  # word_kernels.hpp: 0 <= k <= 2^31
 
 # The statements proved, as the file writes them (spaces aside).
@@ -67,20 +66,8 @@ int main(int argc, char** argv) {
 
 
 def prove(claim, assumptions, name):
-    solver = z3.Solver()
-    solver.set("timeout", 60000)
-    solver.add(*assumptions)
-    solver.add(z3.Not(claim))
-    result = solver.check()
-    if result != z3.unsat:
-        harness.fail(f"multiply_portable: {name}: " + (f"false, for example {solver.model()}" if result == z3.sat else "not proved"))
+    _source.prove(claim, assumptions, f"multiply_portable: {name}")
 
-
-def read_statements():
-    text = re.sub(r"\s+", "", SOURCE.read_text())
-    for statement in STATEMENTS:
-        if re.sub(r"\s+", "", statement) not in text:
-            harness.fail(f"multiply_portable: the file no longer says `{statement}` (the check proves it)")
 
 
 def proofs(radix):
@@ -131,15 +118,11 @@ def cases(radix):
 
 
 def main():
-    program = harness.build("multiply_portable", PROGRAM)
     runs = cases(10**9)  # the radix is checked against the compiled file's below
     arguments = []
     for k, words in runs:
         arguments += [k, len(words), *words]
-    result = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
-    lines = result.stdout.splitlines()
-    if result.returncode != 0 or not lines:
-        harness.fail("multiply_portable: " + (result.stdout + result.stderr).strip())
+    lines = harness.run("multiply_portable", PROGRAM, arguments).splitlines()
     radix = int(lines[0])
     if radix != 10**9:
         harness.fail(f"multiply_portable: the radix is {radix}, not the 10^9 this check's cases are made for")
@@ -149,7 +132,7 @@ def main():
         expected = [value // radix**i % radix for i in range(len(words))] + [value // radix**len(words)]
         if list(map(int, line.split())) != expected:
             harness.fail(f"multiply_portable: k = {k}, words {words}: {line}, not {' '.join(map(str, expected))}")
-    read_statements()
+    _source.require_statements(FILE, STATEMENTS, "multiply_portable")
 
 
 main()

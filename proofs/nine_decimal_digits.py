@@ -21,9 +21,10 @@ import sys
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-HEADER = harness.ROOT / "bignum/decimal_digits.hpp"
+HEADER = "bignum/decimal_digits.hpp"
 
 PROGRAM = r"""
 #include "bignum/decimal_digits.hpp"
@@ -63,7 +64,7 @@ int main() {
 
 def constants():
     """The constant of the first digit in the reader and in the writer."""
-    text = HEADER.read_text()
+    text = _source.squeezed(HEADER)
     reader = re.search(r"\*value = \(first - '0'\) \* (\d+)u \+ rest;", text)
     writer_first = re.search(r"const std::uint32_t first = word / (\d+);", text)
     writer_rest = re.search(r"eight_decimal_digits\(word - first \* (\d+), out \+ 1\);", text)
@@ -73,11 +74,7 @@ def constants():
 
 
 def prove(claim, assumptions, name):
-    solver = z3.Solver()
-    solver.add(*assumptions)
-    solver.add(z3.Not(claim))
-    if solver.check() != z3.unsat:
-        harness.fail(f"nine_decimal_digits: {name} is false, for example {solver.model()}")
+    _source.prove(claim, assumptions, f"nine_decimal_digits: {name}")
 
 
 reader_weight, writer_divisor, writer_weight = constants()
@@ -90,6 +87,4 @@ first = z3.UDiv(word, writer_divisor)
 prove(z3.And(z3.ULE(first, 9), wide(word) == wide(first) * 10**8 + wide(word - first * writer_weight),
              z3.ULT(word - first * writer_weight, 10**8)),
       [z3.ULT(word, 10**9)], "the writer's split (a digit, then 8 digits of the rest)")
-output = harness.run("nine_decimal_digits", PROGRAM)
-if output.splitlines()[-1] != "wrong 0":
-    harness.fail("nine_decimal_digits: " + output.strip().replace("\n", "; "))
+harness.run_cases("nine_decimal_digits", PROGRAM)

@@ -31,9 +31,10 @@ import sys
 sys.dont_write_bytecode = True
 import z3  # noqa: E402
 
+import _source  # noqa: E402
 import harness  # noqa: E402
 
-SOURCE = harness.ROOT / "bignum/word_kernels.cpp"
+FILE = "bignum/word_kernels.cpp"
 F = fractions.Fraction
 
 # The comment's bounds, the claims this check proves.
@@ -173,7 +174,7 @@ p - x -> (p - y) + x * g;
 
 def literals():
     """The two forms' literals for 10^-9, read from the file (its text without spaces)."""
-    text = re.sub(r"\s+", "", SOURCE.read_text())
+    text = _source.unspaced(FILE)
     avx2 = re.findall(r"const__m128dinverse=_mm_set_sd\(([0-9.eE+-]+)\);", text)
     avx512 = re.findall(r"_mm_mul_round_sd\(_mm_set_sd\(static_cast<double>\(k\)\),_mm_set_sd\(([0-9.eE+-]+)\),"
                         r"_MM_FROUND_TO_POS_INF\|_MM_FROUND_NO_EXC\)", text)
@@ -217,12 +218,8 @@ if not (0 < d < D_BOUND) or not f"{float(c):.20e}".startswith("1.000000000000000
     harness.fail(f"quotient_factor: c = 10^-9 (1 + d) with d = {float(d):.3g}, not in (0, 6.3e-17)")
 if not d + F(1, 2**52) + d / 2**52 < G_BOUND:
     harness.fail("quotient_factor: d + 2^-52 + d * 2^-52 is not below 2.86e-16")
-program = harness.build("quotient_factor", PROGRAM)
-result = subprocess.run([str(program), avx2_literal, avx512_literal, str(G_BOUND.numerator),
-                         str(G_BOUND.denominator)], capture_output=True, text=True)
-lines = result.stdout.splitlines()
-if result.returncode != 0 or not lines or lines[-1] != "wrong 0":
-    harness.fail("quotient_factor: " + (result.stdout + result.stderr).strip().replace("\n", "; "))
+lines = harness.run_cases("quotient_factor", PROGRAM,
+                          [avx2_literal, avx512_literal, G_BOUND.numerator, G_BOUND.denominator])
 radix, limit = map(int, re.match(r"radix (\d+) limit (\d+)", lines[0]).groups())
 x_max = F((radix - 1) * limit, radix)
 gappa = subprocess.run(["gappa"], input=GAPPA.format(x_max=decimal(x_max), g_max=decimal(G_BOUND),

@@ -8,8 +8,8 @@ number 2i + 3" with "Odd multiples of 2i + 3 from its triple on": the first flag
 of its inner loop, read from the file, stand for 3 (2i + 3) and steps of 2 (2i + 3).
 
 Method: the constants read from the file, the primes below trial_division_limit counted here
-(a sieve in Python), the least word base the kit's digit_format gives (as
-proofs/most_product_words.py finds it), and z3 over whole numbers for the sieve's indices.
+(a sieve in Python), the least word base the kit's digit_format gives
+(_source.least_word_base), and z3 over whole numbers for the sieve's indices.
 """
 
 import re
@@ -30,19 +30,7 @@ if count != len(primes):
     harness.fail(f"trial_division_primes is {count}; there are {len(primes)} primes below {limit}")
 if rounds != len(primes) - 1:
     harness.fail(f"most_rounds is {rounds}; the bases below {limit} from the second prime on are {len(primes) - 1}")
-least = int(harness.run("least_word_base", r"""
-#include <cstdio>
-""" + _source.KIT_SOURCES + r"""
-int main() {
-    std::uint64_t least = std::uint64_t{1} << 32;
-    for (std::uint32_t base = 2; base <= 65536; ++base) {
-        const std::uint64_t radix = bignum::radix_of_word_base(bignum::digit_format(base).word_base);
-        if (radix < least) least = radix;
-    }
-    std::printf("%llu\n", static_cast<unsigned long long>(least));
-}
-"""))
-least = min(least, 65537)  # above 65536 the word base is the base (proofs/most_product_words.py)
+least = _source.least_word_base()
 if primes[-1] >= least:
     harness.fail(f"the prime {primes[-1]} is not below every word base (the least is {least})")
 last = primes[-1]

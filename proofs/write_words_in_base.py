@@ -18,6 +18,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
+import _source  # noqa: E402
 import harness  # noqa: E402
 
 PROGRAM = r"""
@@ -49,16 +50,10 @@ int main() {
 }
 """
 
-# The files refer to routines of others (the trace, operands, storage) that no call here
-# reaches: they are left unresolved, in a program that is not position-independent.
-UNLINKED = ("-no-pie", "-Wl,--unresolved-symbols=ignore-all")
-
-output = harness.run("write_words_in_base", PROGRAM, flags=("-fno-pie",), libraries=UNLINKED)
-lines = output.splitlines()
-if lines[-1] != "wrong 0":
-    harness.fail("write_words_in_base: " + output.strip().replace("\n", "; "))
+# The files refer to routines of others that no call here reaches.
+lines = harness.run_cases("write_words_in_base", PROGRAM, **harness.UNLINKED)
 max_reserved, most = map(int, re.match(r"max_reserved (\d+) most (\d+)", lines[-2]).groups())
-text = re.sub(r"\s+", " ", (harness.ROOT / "bignum/text_output.cpp").read_text())
+text = _source.squeezed("bignum/text_output.cpp")
 batch = re.findall(r"constexpr int words_at_once = TextSink::max_reserved / (\d+);", text)
 if batch != ["9"] or "room = sink.reserve(9 * batch, true);" not in text:
     harness.fail("write_words_in_base: the decimal writer's batches are no longer in the form this check reads")
