@@ -64,13 +64,18 @@ inline constexpr RoutineRow routine_rows[] = {
 
 inline constexpr int routine_count = 144;  // ids 0 to 143: a routine's id is below it
 
-// The id of the routine of `name` in routine_rows; a name without a row is no constant, and
-// the enumerator that asks for it does not compile.
+// Never defined, and not constexpr: reached only by a name without a row in routine_rows.
+void a_routine_without_a_row_in_routine_rows();
+
+// The id of the routine of `name` in routine_rows; a name without a row is no constant (the
+// call below is not one, and the kit is built without exceptions), and the enumerator that asks
+// for it does not compile.
 consteval std::int32_t routine_id(std::string_view name) {
     for (const RoutineRow& row : routine_rows) {
         if (row.name == name) return row.id;
     }
-    throw "a routine without a row in routine_rows";
+    a_routine_without_a_row_in_routine_rows();
+    return -1;
 }
 
 // Whether every id of routine_rows is below routine_count and no two rows share an id or a
