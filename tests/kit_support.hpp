@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,13 @@ inline bool storage_past_words_is_zero(const bignum::BigNumBlock* x, int room) {
 
 inline std::vector<std::uint32_t> words_of(const bignum::BigNumBlock* x, int offset, int count) {
     return std::vector<std::uint32_t>(x->magnitude + offset, x->magnitude + offset + count);
+}
+
+// A context of `digits` digits in `base`, made current, that records errors as codes.
+inline bignum::NumberContext* context_of(std::int32_t digits, std::uint32_t base = 10) {
+    bignum::NumberContext* ctx = bignum::mirsys(digits, base);
+    ctx->errors_as_codes = true;
+    return ctx;
 }
 
 }  // namespace testing_support

@@ -25,14 +25,9 @@
 namespace {
 
 using namespace bignum;
+using testing_support::context_of;
 using testing_support::parse;
 using testing_support::written;
-
-NumberContext* context_of(std::int32_t digits, std::uint32_t base) {
-    NumberContext* ctx = mirsys(digits, base);
-    ctx->errors_as_codes = true;
-    return ctx;
-}
 
 // A number's header, base code and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x) {

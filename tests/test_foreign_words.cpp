@@ -25,14 +25,9 @@
 namespace {
 
 using namespace bignum;
+using testing_support::context_of;
 using testing_support::parse;
 using testing_support::written;
-
-NumberContext* context_of(std::int32_t digits, std::uint32_t base) {
-    NumberContext* ctx = mirsys(digits, base);
-    ctx->errors_as_codes = true;
-    return ctx;
-}
 
 // A number of a base-16 context (words of 2^32), from its hexadecimal digits.
 BigNum hex_number(const std::string& digits) {

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace bignum;
+using testing_support::context_of;
 using testing_support::parse;
 using testing_support::storage_past_words_is_zero;
 using testing_support::written;
@@ -51,12 +52,6 @@ struct Numbers {
     std::map<BigNum, int> rooms;
     int returned = -1;  // what a reader returned (-1: no reader called)
 };
-
-NumberContext* context_of(int digits) {
-    NumberContext* ctx = mirsys(digits, 10);
-    ctx->errors_as_codes = true;
-    return ctx;
-}
 
 Numbers make_numbers() {
     Numbers n{};
