@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line (NAME, or NAME:ARCH for a multiarch
-# library), by default those that building the calculator and its tests takes. Packages already
+# Installs the Debian packages that building the calculator and its tests takes, and those named
+# on the command line on top of them (NAME, or NAME:ARCH for a multiarch library). Packages already
 # installed are left alone, and apt does not run when every one is there; otherwise it runs
 # `apt-get update` (a fresh machine has no package lists) and `apt-get install -y
 # --no-install-recommends` without questions (what a package only recommends, nothing here
@@ -8,21 +8,22 @@
 #
 # Usage: ./packages.sh [PACKAGE...]
 #   ./packages.sh                    the Quick start's packages (build and tests)
-#   ./packages.sh dpkg-dev lintian   those of the package workflow, on top of them
+#   ./packages.sh dpkg-dev lintian   those and the package workflow's
 set -euo pipefail
 
-# The help is the comment above.
+# The help is the comment above, without the licence lines.
 case ${1-} in
     -h | --help)
-        sed -n '2,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"
+        sed -n '2,/^[^#]/{/SPDX-/d;s/^# \{0,1\}\(.*\)/\1/p;}' "$0"
         exit 0
         ;;
 esac
 
-packages=("$@")
-if ((${#packages[@]} == 0)); then
-    packages=(cmake ninja-build g++ pkg-config libgmp-dev libgtest-dev man-db python3)
-fi
+# The build's own packages come first: a command that needs more also builds the program.
+packages=(cmake ninja-build g++ pkg-config libgmp-dev libgtest-dev man-db python3)
+for package in "$@"; do
+    [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+done
 
 # installed NAME[:ARCH]: the package is installed for ARCH, by default the machine's own (a
 # multiarch name such as libgmp-dev may be installed for both).

@@ -51,6 +51,33 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
                         "the project's version (project() in CMakeLists.txt) ${PROJECT_VERSION}")
 endif()
 
+# The date of the newest entry, in the trailer line that closes it (" -- NAME <MAIL>  DATE", the
+# date as RFC 5322 writes it: "Wed, 16 Dec 2026 10:00:00 +0000"), in seconds since 1970: the time
+# of every file in the package (see cpack_source_date.cmake), as Debian's own tools take it.
+file(STRINGS ${MQF_CHANGELOG} mqf_changelog_trailers REGEX "^ -- ")
+list(GET mqf_changelog_trailers 0 mqf_changelog_trailer)
+set(mqf_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT mqf_changelog_trailer MATCHES
+   ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ([0-9]+):([0-9]+):([0-9]+) ([-+])([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "${MQF_CHANGELOG}: the newest entry's trailer line has no date")
+endif()
+list(FIND mqf_months ${CMAKE_MATCH_2} mqf_month)
+# Days from 1970-01-01 to the date (the civil calendar's count by eras of 400 years).
+set(mqf_year ${CMAKE_MATCH_3})
+if(mqf_month LESS 2)  # January and February count as months of the year before
+    math(EXPR mqf_year "${mqf_year} - 1")
+endif()
+math(EXPR mqf_era "${mqf_year} / 400")
+math(EXPR mqf_year_of_era "${mqf_year} - ${mqf_era} * 400")
+math(EXPR mqf_day_of_year "(153 * ((${mqf_month} + 10) % 12) + 2) / 5 + ${CMAKE_MATCH_1} - 1")
+math(EXPR mqf_day_of_era "${mqf_year_of_era} * 365 + ${mqf_year_of_era} / 4 - ${mqf_year_of_era} / 100 + ${mqf_day_of_year}")
+math(EXPR mqf_zone "(${CMAKE_MATCH_8} * 60 + ${CMAKE_MATCH_9}) * 60")
+if(CMAKE_MATCH_7 STREQUAL "-")
+    math(EXPR mqf_zone "-${mqf_zone}")
+endif()
+math(EXPR MQF_CHANGELOG_TIME
+     "((${mqf_era} * 146097 + ${mqf_day_of_era} - 719468) * 24 + ${CMAKE_MATCH_4}) * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6} - ${mqf_zone}")
+
 # Directories made by the installation get rwxr-xr-x whatever the umask, as in the package.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -113,9 +140,9 @@ file(INSTALL \"${MQF_LINTIAN_OVERRIDES}\" RENAME marrowquintaflex
 ")
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/packaging/stage_lintian_overrides.cmake)
 
-# Reproducible packages: every time stamp in the .deb is that of the last commit
+# Reproducible packages: every time stamp in the .deb is the date of the changelog's newest entry
 # (SOURCE_DATE_EPOCH, which CPack honours), unless the environment already sets one.
-set(CPACK_MQF_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+set(CPACK_MQF_CHANGELOG_TIME ${MQF_CHANGELOG_TIME})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_source_date.cmake)
 include(CPack)
 

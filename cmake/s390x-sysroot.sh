@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 case ${1-} in
     -h | --help)
-        sed -n '2,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"
+        sed -n '2,/^[^#]/{/SPDX-/d;s/^# \{0,1\}\(.*\)/\1/p;}' "$0"
         echo "usage: cmake/s390x-sysroot.sh   (fills sysroot-s390x/ once; run as root)"
         exit 0
         ;;

@@ -17,6 +17,8 @@ are written there.
   bench/instructions_baseline.json, the file `bench/instructions.py --check` compares with.
 - The layout of the guide (its "## Layout") names every file of `git ls-files`, by the rules it
   states there.
+- Without git to list the tracked files, the layout is not checked, and the exit status is 77
+  when nothing else failed: ctest reports the test skipped.
 - Every figure of docs/*.md (a time, a ratio such as 1.05x, a count of instructions, page faults
   or relocations, a table of numbers) has the date it was measured and the command that
   measured it: a statement "Measured on YYYY-MM-DD ... by `COMMAND`" (or "by the commands
@@ -33,6 +35,8 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+# The exit status of a run that checked all but the layout (no git): ctest's SKIP_RETURN_CODE.
+SKIPPED = 77
 
 
 def section(lines, heading):
@@ -195,14 +199,15 @@ def named_by(path, folder, name):
 def layout_problems(guide):
     names = layout_names(guide)
     # The tracked files are git's: in a tree without git (a copy, a machine without the
-    # package), the layout is not checked, and a note says so.
+    # package), the layout is not checked; a note says so, and the check reports itself skipped
+    # (None here).
     try:
         listed = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True)
     except FileNotFoundError:
         listed = None
     if listed is None or listed.returncode != 0 or not listed.stdout:
         print("note: no git here to list the tracked files: the layout is not checked")
-        return []
+        return None
     tracked = listed.stdout.splitlines()
     return [f"CONTRIBUTING.md: the layout names no {path} (by its name, or by a pattern it "
             f"states)" for path in tracked
@@ -259,14 +264,17 @@ def main():
                             f"{preset['name']}")
 
     problems += instruction_table_problems()
-    problems += layout_problems(guide)
+    layout = layout_problems(guide)
+    problems += layout or []
     problems += figure_problems()
 
     for problem in problems:
         print(problem)
     print(f"{len(steps)} steps of .ci/run, {len(commands)} commands of the README and the guide: "
           f"{len(problems)} problems")
-    return 1 if problems else 0
+    if problems:
+        return 1
+    return SKIPPED if layout is None else 0
 
 
 if __name__ == "__main__":

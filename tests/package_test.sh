@@ -15,10 +15,11 @@
 #   BUILD_DIR: a configured and built tree; MODE: source (the default) or distribution
 set -euo pipefail
 
-# The help is the comment above; the usage, its part from "Usage:" on.
+# The help is the comment above (without the licence lines); the usage, its part from "Usage:"
+# on.
 usage() { sed -n '/^# Usage:/,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"; }
 case ${1-} in
-    -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}\(.*\)/\1/p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,/^[^#]/{/SPDX-/d;s/^# \{0,1\}\(.*\)/\1/p;}' "$0"; exit 0 ;;
     '') usage >&2; exit 2 ;;
 esac
 build=$(cd "$1" && pwd)

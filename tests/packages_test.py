@@ -65,8 +65,14 @@ CASES = [
      "1000", "refuses", 1, [], "sudo refused (no sudo rights here, or no password): run this as"),
     ("user whom sudo refuses, everything installed", [], ALL_INSTALLED, "1000", "refuses", 0,
      [], ""),
+    ("packages named on a fresh machine: the build's own first, a name given twice once",
+     ["dpkg-dev", "cmake", "lintian"], "", "0", None, 0,
+     [UPDATE, f"{INSTALL} {README_PACKAGES} dpkg-dev lintian"], ""),
+    ("packages named, the build's there: those named alone", ["dpkg-dev", "lintian"],
+     ALL_INSTALLED, "1000", "allows", 0, [f"sudo {UPDATE}", f"sudo {INSTALL} dpkg-dev lintian"],
+     ""),
     ("packages named, multiarch: arm64 wanted, amd64 installed, all-arch counts",
-     ["libgmp-dev:arm64", "libgmp-dev", "tzdata"], "libgmp-dev:amd64 tzdata:all", "0", None, 0,
+     ["libgmp-dev:arm64", "libgmp-dev", "tzdata"], ALL_INSTALLED + " tzdata:all", "0", None, 0,
      [UPDATE, f"{INSTALL} libgmp-dev:arm64"], ""),
 ]
 
