@@ -74,9 +74,10 @@ constexpr bool is_read_base(std::uint32_t digit_base) {
 bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
-// and for p < 1), read at its value whatever word base x was made in. With no context, error
-// 18 and the process ends; so for digit_count.
-int digit_at(const BigNumBlock* x, int p);
+// and for p < 1), read at its value whatever word base x was made in: any 32-bit value in
+// digit base 0 (a digit a word of 2^32). With no context, error 18 and the process ends; so
+// for digit_count.
+std::uint32_t digit_at(const BigNumBlock* x, int p);
 
 // digit_count(x): position of the most significant non-zero digit of x's numerator; 0 for 0.
 int digit_count(const BigNumBlock* x);

@@ -95,7 +95,9 @@ void write_report(std::FILE* out, std::int32_t n) {
 
 void report_error(std::int32_t n) {
     NumberContext* ctx = current_context();
-    if (ctx != nullptr && ctx->errors_as_codes) {
+    // Before the first mirsys, whatever the error: no context, error 18, as every routine.
+    if (ctx == nullptr) report_error_and_exit(error_not_initialised);
+    if (ctx->errors_as_codes) {
         ctx->error_code = n;
         return;
     }
