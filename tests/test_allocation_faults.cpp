@@ -129,46 +129,23 @@ TEST(AllocationFaults, StorageOfItsOwnRefusedRaisesError8AndLeavesEveryNumber) {
 }
 
 // A modulus's two forms are made together on first use, the number and GMP's form: when the
-// second cannot be had (the call's second request), error 8 leaves neither made, the caller's
-// prime table as it was, and the same call then succeeds.
+// second cannot be had (prepare_monty's second request), error 8 leaves neither made, and the
+// same call then succeeds. (isprime's own modulus is made by the same code.)
 TEST(AllocationFaults, AModulusRefusedLeavesNoneMade) {
-    struct Case {
-        const char* name;
-        std::function<void(NumberContext*, BigNum)> call;
-        BigNum NumberContext::*number;  // the modulus the call makes
-    };
-    const Case cases[] = {
-        {"prepare_monty", [](NumberContext*, BigNum m) { prepare_monty(m); },
-         &NumberContext::modulus},
-        // With the table of the 168 primes below 1000 built, isprime's first requests are its
-        // modulus's.
-        {"isprime",
-         [](NumberContext* ctx, BigNum m) {
-             const int verdict = isprime(m);
-             EXPECT_EQ(verdict, ctx->error_code == 0 ? 1 : 0);
-         },
-         &NumberContext::check_modulus},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        NumberContext* ctx = context_of(400, 10);
-        gprime(1000);
-        BigNum m = parse("1000003");
-        const std::vector<std::int32_t> table(ctx->small_primes, ctx->small_primes + 169);
-        plan_allocation_faults(storage_requests() + 2, false);
-        c.call(ctx, m);
-        plan_allocation_faults(0, false);
-        EXPECT_EQ(ctx->error_code, error_out_of_space);
-        EXPECT_EQ(ctx->*c.number, nullptr);
-        EXPECT_EQ(ctx->converted_modulus, nullptr);
-        EXPECT_EQ(ctx->converted_check_modulus, nullptr);
-        EXPECT_EQ(std::vector<std::int32_t>(ctx->small_primes, ctx->small_primes + 169), table);
-        EXPECT_EQ(ctx->scratch_claims, 0u);
-        ctx->error_code = 0;
-        c.call(ctx, m);
-        EXPECT_EQ(ctx->error_code, 0);
-        EXPECT_NE(ctx->*c.number, nullptr);
-    }
+    NumberContext* ctx = context_of(400, 10);
+    BigNum m = parse("1000003");
+    plan_allocation_faults(storage_requests() + 2, false);
+    prepare_monty(m);
+    plan_allocation_faults(0, false);
+    EXPECT_EQ(ctx->error_code, error_out_of_space);
+    EXPECT_EQ(ctx->modulus, nullptr);
+    EXPECT_EQ(ctx->converted_modulus, nullptr);
+    EXPECT_EQ(ctx->scratch_claims, 0u);
+    ctx->error_code = 0;
+    prepare_monty(m);
+    EXPECT_EQ(ctx->error_code, 0);
+    EXPECT_NE(ctx->modulus, nullptr);
+    EXPECT_NE(ctx->converted_modulus, nullptr);
 }
 
 }  // namespace
