@@ -36,12 +36,15 @@ void putdig(int n, BigNum x, int p);
 // negation. Refuses a fraction numerator, else a fraction denominator (12), as putdig does;
 // then error 13 for a zero denominator, when the two lengths exceed the capacity (twice the
 // capacity while overflow checking is off), and when what result would hold exceeds its
-// room. result may be the numerator, the denominator or both; a refusal leaves it as it was.
+// room; then error 3 for a denominator beyond its field of the header (32767 words), which
+// only parts up to twice the capacity let through. result may be the numerator, the
+// denominator or both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
-// characters. Refuses as otnum (kit.hpp) does, and then digits beyond io_buffer (17, `text` left as
-// it was, 0 returned). Returns as otnum.
+// characters. Refuses as otnum (kit.hpp) does, then an io_buffer_size beyond the buffer (17,
+// kit.hpp's settings), and then digits beyond io_buffer (17); `text` is left as it was and 0
+// returned. Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
 // The digit alphabet, read and written: the character of each digit value, "0" to "9", "A" to
