@@ -93,9 +93,15 @@ inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
     set_header(x, length, 0, negative && length != 0);
 }
 
+// True when the `length` words hold 1: the one test of "is it one", of a number's magnitude
+// (below) and of each part of a fraction (is_normalized).
+inline bool is_one_in_words(const std::uint32_t* words, int length) {
+    return length == 1 && words[0] == 1;
+}
+
 // True when x is the integer +1 or -1: one numerator word, 1, and no denominator.
 inline bool is_unit_magnitude(const BigNumBlock* x) {
-    return (x->header & ~sign_bit) == 1 && x->magnitude[0] == 1;
+    return !is_fraction(x) && is_one_in_words(x->magnitude, numerator_length(x));
 }
 
 // True when x is the integer 1.

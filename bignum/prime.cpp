@@ -67,13 +67,17 @@ int trial_division(const BigNumBlock* x) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
     NumberContext* ctx = current_context();
-    // A fraction is refused by the first division (subdiv's error 12) before the table is
-    // looked at: a refused call leaves a caller's table as it was.
+    // A fraction is refused by the first division (subdiv's error 12), and x is read at its
+    // value once (error 8 when it cannot be rebuilt), before the table is looked at: a refused
+    // call leaves a caller's table as it was.
     if (is_fraction(x)) {
         const ScratchClaim quotient(ctx, scratch_quotient);
         subdiv(x, 2, quotient.number());
         return 0;
     }
+    const Operand x_value(ctx, x, scratch_first_operand);
+    if (!x_value) return 0;
+    x = x_value.get();
     // The table holds exactly the primes below 1000 once built here; one that a caller built
     // with another gprime (shorter or longer) is built again, so that the verdict never
     // depends on it.
@@ -81,10 +85,6 @@ int trial_division(const BigNumBlock* x) {
         gprime(trial_division_limit);
     }
     if (error_recorded()) return 0;
-    // x is read at its value once, not by each division.
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return 0;
-    x = x_value.get();
     const ScratchClaim quotient_claim(ctx, scratch_quotient);
     BigNum quotient = quotient_claim.number();
     for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {
