@@ -63,28 +63,59 @@ void gprime(std::int32_t maxp) {
     ctx->small_prime_count = count;
 }
 
+namespace {
+
+// The table a context held before trial division built its own: put back when the call is
+// refused (a caller's table, or none, as it was), released once it is accepted.
+class SetAsideTable {
+  public:
+    explicit SetAsideTable(NumberContext* ctx)
+        : ctx_(ctx), table_(ctx->small_primes), count_(ctx->small_prime_count) {
+        ctx->small_primes = nullptr;
+        ctx->small_prime_count = 0;
+    }
+    SetAsideTable(const SetAsideTable&) = delete;
+    SetAsideTable& operator=(const SetAsideTable&) = delete;
+    ~SetAsideTable() {
+        if (!error_recorded()) {
+            kit_free(table_);
+            return;
+        }
+        kit_free(ctx_->small_primes);
+        ctx_->small_primes = table_;
+        ctx_->small_prime_count = count_;
+    }
+
+  private:
+    NumberContext* ctx_;
+    std::int32_t* table_;
+    std::int32_t count_;
+};
+
+}  // namespace
+
 int trial_division(const BigNumBlock* x) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
     NumberContext* ctx = current_context();
-    // A fraction is refused by the first division (subdiv's error 12), and x is read at its
-    // value once (error 8 when it cannot be rebuilt), before the table is looked at: a refused
-    // call leaves a caller's table as it was.
-    if (is_fraction(x)) {
-        const ScratchClaim quotient(ctx, scratch_quotient);
-        subdiv(x, 2, quotient.number());
-        return 0;
-    }
-    const Operand x_value(ctx, x, scratch_first_operand);
-    if (!x_value) return 0;
-    x = x_value.get();
     // The table holds exactly the primes below 1000 once built here; one that a caller built
     // with another gprime (shorter or longer) is built again, so that the verdict never
-    // depends on it.
+    // depends on it. The table it replaces is set aside until the call is through: a refused
+    // call leaves it as it was.
+    std::optional<SetAsideTable> set_aside;
     if (ctx->small_primes == nullptr || ctx->small_prime_count != trial_division_primes) {
+        set_aside.emplace(ctx);
         gprime(trial_division_limit);
     }
     if (error_recorded()) return 0;
+    // x is read at its value once, not by each division; a fraction goes on to subdiv's
+    // error 12.
+    std::optional<Operand> x_value;
+    if (!is_fraction(x)) {
+        x_value.emplace(ctx, x, scratch_first_operand);
+        if (!*x_value) return 0;
+        x = x_value->get();
+    }
     const ScratchClaim quotient_claim(ctx, scratch_quotient);
     BigNum quotient = quotient_claim.number();
     for (const std::int32_t* p = ctx->small_primes; *p != 0; ++p) {

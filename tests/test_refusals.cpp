@@ -396,6 +396,17 @@ TEST(Refusals, LeaveTheContextAsItWas) {
              return ctx;
          },
          [] { isprime(parse("7/2")); }},
+        // trial_division refused by its first division, whose quotient (x made under a larger
+        // context) is beyond the room, leaves the table a caller built.
+        {"trial_division of 10^800 after gprime(10)", error_overflow,
+         [&m] {
+             mirsys(900, 10);
+             m = parse("1" + std::string(800, '0'));
+             NumberContext* ctx = mirsys(400, 10);
+             gprime(10);
+             return ctx;
+         },
+         [&m] { trial_division(m); }},
         // Settings the text routines cannot honour: io_buffer_size beyond the buffer.
         {"cinstr with io_buffer_size 2048", error_io_buffer_overflow,
          [] {
