@@ -47,13 +47,14 @@ void report_error(std::int32_t n);
 // The settings: the fields of the current context (context.hpp) that a caller may set between
 // calls, each checked where the kit reads it; a value the kit cannot honour is refused with an
 // error and the call changes nothing. errors_as_codes, and error_code: while it is not zero,
-// whatever its value, every routine returns at once. io_base, read by cinnum and cinstr: 0 and
-// bases above 256 are error 1, base 1 error 6 (see cinnum). io_buffer_size, read by cinnum,
-// cinstr and otstr (text.hpp): beyond the 1024 characters of the buffer every context makes it
-// is error 17, before a character is read or written; at 0 or below no character fits, so that
-// every line and every digit is error 17. primality_rounds, read by isprime: any value, taken
-// within 0 to 167, the bases its table holds. overflow_check, read by putdig, fpack and instr
-// (off: parts up to twice the capacity), and trace_printing. Every other field is the kit's.
+// whatever its value, every routine the trace names returns at once. io_base, read by cinnum
+// and cinstr: 0 and bases above 256 are error 1, base 1 error 6 (see cinnum). io_buffer_size,
+// read by cinnum, cinstr, instr and otstr (text.hpp): beyond the 1024 characters of the buffer
+// every context makes it is error 17, before a character is read or written; at 0 or below no
+// character fits, so that every line and every digit is error 17. primality_rounds, read by
+// isprime: any value, taken within 0 to 167, the bases its table holds. overflow_check, read
+// by putdig, fpack and instr (off: parts up to twice the capacity), and trace_printing. Every
+// other field is the kit's.
 
 // Contexts and numbers.
 
