@@ -57,14 +57,14 @@ inline constexpr ScratchRole scratch_second_operand{3};  // Operand: its second 
 inline constexpr ScratchRole scratch_converted{4};  // cbase: the words rebuilt in the new word base
 inline constexpr ScratchRole scratch_parsed{5};     // instr, cinstr: the text parsed
 inline constexpr ScratchRole scratch_result{6};     // ResultWords: any result that may not fit
-inline constexpr ScratchRole scratch_spare_7{7};    // no routine's: see the spares below
-inline constexpr ScratchRole scratch_one{8};        // isprime: 1
-inline constexpr ScratchRole scratch_x_minus_1{9};  // isprime: x - 1
-inline constexpr ScratchRole scratch_odd_part{10};  // isprime: d, odd, with x - 1 = 2^s * d
-inline constexpr ScratchRole scratch_witness{11};   // isprime: the round's power of its base
-// No routine claims the number of index 7 (a double-length one) nor the last seven: they are
-// part of the layout of 19 numbers in 23 slots only, reached by index alone where the layout is
-// walked (the tests of the context).
+inline constexpr ScratchRole scratch_replaced_modulus{7};  // powltr: the modulus m replaced
+inline constexpr ScratchRole scratch_one{8};               // isprime: 1
+inline constexpr ScratchRole scratch_x_minus_1{9};         // isprime: x - 1
+inline constexpr ScratchRole scratch_odd_part{10};         // isprime: d, odd, with x - 1 = 2^s * d
+inline constexpr ScratchRole scratch_witness{11};          // isprime: the round's power of its base
+// No routine claims the last seven: the layout of 19 numbers in 23 slots is the record's whole
+// (its scratch array and the block's size are read by index alone where the layout is walked,
+// the tests of the context), so they keep their places, and a role is added in one of them.
 inline constexpr ScratchRole scratch_spare_12{12};
 inline constexpr ScratchRole scratch_spare_13{13};
 inline constexpr ScratchRole scratch_spare_14{14};
@@ -75,7 +75,7 @@ inline constexpr ScratchRole scratch_spare_18{18};
 
 inline constexpr ScratchRole scratch_roles[] = {
     scratch_denominator, scratch_quotient,  scratch_first_operand, scratch_second_operand,
-    scratch_converted,   scratch_parsed,    scratch_result,        scratch_spare_7,
+    scratch_converted,   scratch_parsed,    scratch_result,        scratch_replaced_modulus,
     scratch_one,         scratch_x_minus_1, scratch_odd_part,      scratch_witness,
     scratch_spare_12,    scratch_spare_13,  scratch_spare_14,      scratch_spare_15,
     scratch_spare_16,    scratch_spare_17,  scratch_spare_18};
@@ -99,10 +99,12 @@ static_assert(is_double_length_scratch(index_of(scratch_denominator)) &&
               is_double_length_scratch(index_of(scratch_result)));
 
 struct NumberContext {
-    std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32
-    std::uint32_t digit_base;         // base in which numbers are written and parsed
-    std::int32_t digits_per_word;     // digit_base digits held by one word
-    std::int32_t bits_per_word;       // floor(log2(word_base)); 32 when word_base is 0
+    std::uint32_t word_base;       // radix of one magnitude word; 0 stands for 2^32
+    std::uint32_t digit_base;      // base in which numbers are written and parsed
+    std::int32_t digits_per_word;  // digit_base digits held by one word
+    // floor(log2) of the word base mirsys made the context in (32 for 2^32), by which it
+    // sized a capacity given in bytes; set_digit_base leaves it as it was.
+    std::int32_t bits_per_word;
     std::int32_t capacity_words;      // most magnitude words a number may have
     std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
     std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
@@ -187,6 +189,18 @@ std::uint16_t code_of_word_base(std::uint32_t word_base);
 // The text buffer every context starts with: io_buffer_size characters, and a NUL.
 inline constexpr std::int32_t io_buffer_default_size = 1024;
 
+// io_buffer_size, a caller's setting, as the text routines read it: from 0 (or below, which
+// reads as 0: no character fits, so that every line and every digit is error 17) up to the
+// io_buffer_default_size characters of the buffer every context makes. Beyond that buffer it
+// raises error 17 and returns false: the call that reads it is refused before it reads or
+// writes a character.
+inline bool io_buffer_size_fits(const NumberContext* ctx) {
+    if (ctx->io_buffer_size <= io_buffer_default_size) [[likely]]
+        return true;
+    report_error(error_io_buffer_overflow);
+    return false;
+}
+
 // make_scratch_numbers(capacity, ctx): sets capacity_words and bytes_per_number of ctx for
 // numbers of `capacity` words (mirsys allows up to 32767), allocates scratch_block unfilled
 // and carves the scratch numbers' handles from it (error 8 when memory runs out).
@@ -219,9 +233,10 @@ void* kit_alloc(std::int32_t count, std::int32_t size);
 void kit_free(void* block);
 
 // The current word base is held twice: as the current context's word_base and as the code
-// of the registry's current word base (word_base.hpp), both set by set_digit_base alone, and
-// read through the two functions below and current_base_code(). Builds with assertions check
-// at each read of the context's that the two agree.
+// of the registry's current word base (word_base.hpp), both set by set_digit_base alone. The
+// kit's routines read the code (current_base_code()); the context's word_base is read where a
+// number is made (mirvar) and where the reader takes the context's format, where builds with
+// assertions check that the two agree, and by mirsys as it sets bits_per_word.
 inline bool word_base_agrees(const NumberContext* ctx) {
     return ctx != current_context() || ctx->word_base == current_word_base();
 }

@@ -41,8 +41,20 @@ enum ErrorNumber : std::int32_t {
 
 // report_error(n): raises error n in the current context. With errors_as_codes on it records
 // n in error_code and returns; otherwise it writes the report to standard output and ends
-// the process with exit status 0.
+// the process with exit status 0. Before the first mirsys it reports error 18, whatever n.
 void report_error(std::int32_t n);
+
+// The settings: the fields of the current context (context.hpp) that a caller may set between
+// calls, each checked where the kit reads it; a value the kit cannot honour is refused with an
+// error and the call changes nothing. errors_as_codes, and error_code: while it is not zero,
+// whatever its value, every routine the trace names returns at once. io_base, read by cinnum
+// and cinstr: 0 and bases above 256 are error 1, base 1 error 6 (see cinnum). io_buffer_size,
+// read by cinnum, cinstr, instr and otstr (text.hpp): beyond the 1024 characters of the buffer
+// every context makes it is error 17, before a character is read or written; at 0 or below no
+// character fits, so that every line and every digit is error 17. primality_rounds, read by
+// isprime: any value, taken within 0 to 167, the bases its table holds. overflow_check, read
+// by putdig, fpack and instr (off: parts up to twice the capacity), and trace_printing. Every
+// other field is the kit's.
 
 // Contexts and numbers.
 
@@ -68,21 +80,23 @@ void freenum(BigNum x);
 // cinnum(x, stream): reads one line of `stream` into x, in io_base (the same line of a text is
 // read by cinstr, text.hpp). Refuses, in this order: an io_base the text cannot be in (1 for 0
 // and bases above 256, whose digits have no character, 6 for 1, which has no digit but 0,
-// both reported from instr); a line of io_buffer_size characters or more (17); then, from
+// both reported from instr); an io_buffer_size beyond the buffer (17, nothing read), then a
+// line of io_buffer_size characters or more (17); then, from
 // the right of the digit run, the first character that is not a digit (5) or the first digit
 // beyond twice the capacity (3, from putdig), so that "x" followed by 811 digits in a 45-word
 // context is 3; then a zero denominator or parts beyond twice the capacity together (13, from
 // fpack), so that 500 ones and "/0" are 13; then a numerator or denominator longer than
 // capacity_words, or both together longer (3); last a number longer than x's room (3; only an
-// x made under a smaller context). x is changed only when the text is accepted, and a refused
-// line is taken whole: after error 17 (errors_as_codes) the rest of the line is read too, so
-// that the next call reads the next line. The context is only read: its digit base and
-// overflow_check are never switched for the parse. Returns the characters of the line before
-// its newline or NUL, less one for a dropped final "/"; 0 after a refusal, the room's
-// included. The end of the stream ends the line like a
-// newline. A read of the stream that fails ends the call instead: nothing of the line is
-// parsed, x is left as it was, no error is raised and 0 is returned; the stream's error
-// indicator (ferror) and errno, as the failed read left it, tell the caller.
+// x made under a smaller context). x is changed only when the text is accepted (and io_base's
+// word base is given a code only then, word_base.hpp), and a refused line is taken whole: after
+// error 17 (errors_as_codes) the rest of the line is read too, so that the next call reads the next
+// line. The context is only read: its digit base and overflow_check are never switched for the
+// parse. Returns the characters of the line before its newline or NUL, less one for a dropped final
+// "/"; 0 after a refusal, the room's included. The end of the stream ends the line like a newline,
+// whatever error indicator an earlier read left. A read of the stream that fails ends the call
+// instead: nothing of the line is parsed, x is left as it was, no error is raised and 0 is
+// returned; the stream's error indicator (ferror) and errno, as the failed read left it, tell the
+// caller.
 int cinnum(BigNum x, std::FILE* stream);
 
 // otnum(x, stream): writes x and a newline to `stream`. Refuses a digit_base of 0 or above
@@ -140,7 +154,9 @@ void multiply(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 //     7 / 2 = 3 rem 1, -7 / 2 = -3 rem -1, 7 / -2 = -3 rem 1, -7 / -2 = 3 rem -1.
 // Refuses, in this order: x and y the same number (7), a fraction in x, else in y (12), a
 // zero y (2), and a quotient or remainder longer than capacity_words or than the room of the
-// number it goes into (3; only operands made under a larger context reach it). z may be y;
+// number it goes into (3; only operands longer in the current word base than where they were
+// written reach it: made under a larger context, or written in a word base of larger words,
+// before a set_digit_base or by cinstr in io_base). z may be y;
 // when z is x, x ends holding the quotient and the remainder goes nowhere: it is never
 // refused, so divide(x, y, x) is refused (3) only for a quotient that does not fit x.
 // Cost: GMP's division.
@@ -149,9 +165,9 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z);
 // egcd(x, y, z): z = gcd(|x|, |y|), never negative; gcd(x, 0) = |x|, so a fraction x with a
 // zero y comes out as that fraction without its sign. When y is not zero a fraction in x or
 // y is refused (12) by the division that starts the algorithm, so the report names divide
-// under egcd. A gcd longer than capacity_words or z's room is refused (3; only operands made
-// under a larger context reach it). Any of x, y and z may be the same number. Returns z's
-// word count, 0 after a refusal.
+// under egcd. A gcd longer than capacity_words or z's room is refused (3; only operands longer
+// in the current word base than where they were written reach it, as for divide). Any of x, y and z
+// may be the same number. Returns z's word count, 0 after a refusal.
 int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z);
 
 // premult(x, k, z): z = x * k for a machine integer k; k = 0 gives 0. Refuses a fraction x
@@ -167,7 +183,8 @@ void premult(const BigNumBlock* x, std::int32_t k, BigNum z);
 // verdict never depends on a table a caller built with gprime: trial division rebuilds the
 // table of the primes below 1000 when the context holds another. Refuses a positive fraction
 // (12, from subdiv under trial_division; a negative one is not prime) and an integer longer
-// than capacity_words (3; only an x made under a larger context).
+// than capacity_words (3; only an x longer in the current word base than where it was written,
+// as for divide).
 // Cost: trial division, then each round a modular powering with an exponent of x's length.
 int isprime(const BigNumBlock* x);
 

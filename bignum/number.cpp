@@ -49,8 +49,8 @@ bool is_normalized(const BigNumBlock* x) {
     }
     if (x->magnitude[numerator + denominator - 1] == 0) return false;
     // A numerator of exactly 1 is implied; a denominator of exactly 1 never makes a fraction.
-    if (numerator == 1 && x->magnitude[0] == 1) return false;
-    return !(denominator == 1 && x->magnitude[numerator] == 1);
+    return !is_one_in_words(x->magnitude, numerator) &&
+           !is_one_in_words(x->magnitude + numerator, denominator);
 }
 
 }  // namespace bignum

@@ -57,6 +57,10 @@ inline bool is_zero(const BigNumBlock* x) {
     return x->header == 0;
 }
 
+// The most words the header's fields hold: a numerator's, and a denominator's.
+inline constexpr int most_numerator_words = 0xFFFF;
+inline constexpr int most_denominator_words = 0x7FFF;
+
 // Reports a length that does not fit its field of the header (see set_header) and ends the
 // process.
 [[noreturn]] void refuse_header_lengths();
@@ -70,8 +74,8 @@ inline bool is_zero(const BigNumBlock* x) {
 // The words are in the word base of `code`, which x takes.
 inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative,
                        std::uint16_t code) {
-    if (static_cast<std::uint32_t>(numerator_words) > 0xFFFFu ||
-        static_cast<std::uint32_t>(denominator_words) > 0x7FFFu) [[unlikely]] {
+    if (numerator_words < 0 || numerator_words > most_numerator_words || denominator_words < 0 ||
+        denominator_words > most_denominator_words) [[unlikely]] {
         refuse_header_lengths();
     }
     x->header = static_cast<std::uint32_t>(numerator_words) |
@@ -89,9 +93,15 @@ inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
     set_header(x, length, 0, negative && length != 0);
 }
 
+// True when the `length` words hold 1: the one test of "is it one", of a number's magnitude
+// (below) and of each part of a fraction (is_normalized).
+inline bool is_one_in_words(const std::uint32_t* words, int length) {
+    return length == 1 && words[0] == 1;
+}
+
 // True when x is the integer +1 or -1: one numerator word, 1, and no denominator.
 inline bool is_unit_magnitude(const BigNumBlock* x) {
-    return (x->header & ~sign_bit) == 1 && x->magnitude[0] == 1;
+    return !is_fraction(x) && is_one_in_words(x->magnitude, numerator_length(x));
 }
 
 // True when x is the integer 1.

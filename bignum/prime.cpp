@@ -63,14 +63,48 @@ void gprime(std::int32_t maxp) {
     ctx->small_prime_count = count;
 }
 
-int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
+namespace {
+
+// The table a context held before trial division built its own: put back when the call is
+// refused (a caller's table, or none, as it was), released once it is accepted.
+class SetAsideTable {
+  public:
+    explicit SetAsideTable(NumberContext* ctx)
+        : ctx_(ctx), table_(ctx->small_primes), count_(ctx->small_prime_count) {
+        ctx->small_primes = nullptr;
+        ctx->small_prime_count = 0;
+    }
+    SetAsideTable(const SetAsideTable&) = delete;
+    SetAsideTable& operator=(const SetAsideTable&) = delete;
+    ~SetAsideTable() {
+        if (!error_recorded()) {
+            kit_free(table_);
+            return;
+        }
+        kit_free(ctx_->small_primes);
+        ctx_->small_primes = table_;
+        ctx_->small_prime_count = count_;
+    }
+
+  private:
+    NumberContext* ctx_;
+    std::int32_t* table_;
+    std::int32_t count_;
+};
+
+}  // namespace
+
+int trial_division(const BigNumBlock* x) {
     TracedCall call(Routine::trial_division);
     if (!call) return 0;
     NumberContext* ctx = current_context();
     // The table holds exactly the primes below 1000 once built here; one that a caller built
     // with another gprime (shorter or longer) is built again, so that the verdict never
-    // depends on it.
+    // depends on it. The table it replaces is set aside until the call is through: a refused
+    // call leaves it as it was.
+    std::optional<SetAsideTable> set_aside;
     if (ctx->small_primes == nullptr || ctx->small_prime_count != trial_division_primes) {
+        set_aside.emplace(ctx);
         gprime(trial_division_limit);
     }
     if (error_recorded()) return 0;
@@ -119,8 +153,25 @@ ModulusHome checks_modulus(NumberContext* ctx) {
     return {&ctx->check_modulus, &ctx->converted_check_modulus};
 }
 
-// prepare_monty (prime.hpp), m kept in `home`: traced as prepare_monty.
-void prepare_modulus(const BigNumBlock* m, ModulusHome home) {
+// Makes the two forms of the modulus kept in `home`, together or not at all: after a refusal
+// (8) there is neither. False after a refusal.
+bool make_modulus_home(ModulusHome home) {
+    BigNum number = *home.number != nullptr ? *home.number : mirvar(0);
+    if (number == nullptr) return false;
+    kernel::Modulus* converted = kernel::make_modulus(kit_alloc(1, kernel::modulus_bytes));
+    if (converted == nullptr) {
+        if (*home.number == nullptr) freenum(number);
+        return false;
+    }
+    *home.number = number;
+    *home.converted = converted;
+    return true;
+}
+
+// prepare_monty (prime.hpp), m kept in `home`: traced as prepare_monty. A modulus m replaces
+// is copied into `replaced` first, when it is given (zero, a claimed scratch number), so that
+// a call refused after may put it back (put_back_modulus).
+void prepare_modulus(const BigNumBlock* m, ModulusHome home, BigNum replaced = nullptr) {
     TracedCall call(Routine::prepare_monty);
     if (!call) return;
     NumberContext* ctx = current_context();
@@ -140,16 +191,27 @@ void prepare_modulus(const BigNumBlock* m, ModulusHome home) {
     }
     BigNum& modulus = *home.number;
     kernel::Modulus*& converted = *home.converted;
-    if (modulus == nullptr) modulus = mirvar(0);
-    if (modulus == nullptr) return;
     // The rounds of one check pass the same modulus: it is converted once. The value is
     // matched, whatever word base either was written in.
     if (converted != nullptr && compare(m, modulus) == 0) return;
+    if (converted == nullptr) {
+        if (!make_modulus_home(home)) return;
+    } else if (replaced != nullptr && !copy(modulus, replaced)) {
+        return;  // never: a modulus fits capacity_words, and replaced has twice that
+    }
     // The modulus is made under this context, with room for capacity_words: m fits it.
     if (!copy(m, modulus)) return;
-    if (converted == nullptr) converted = kernel::make_modulus(kit_alloc(1, kernel::modulus_bytes));
-    if (converted == nullptr) return;
     kernel::set_modulus(m_value.numerator(), converted);
+}
+
+// After a call refused once its m replaced the modulus kept in `home`: puts back `replaced`,
+// the modulus it replaced (zero when there was none), in both forms, in the word base it was
+// written in.
+void put_back_modulus(NumberContext* ctx, const BigNumBlock* replaced, ModulusHome home) {
+    if (is_zero(replaced)) return;
+    if (!copy(replaced, *home.number)) return;  // never: the words came from there
+    const Operand value(ctx, replaced, scratch_first_operand, replaced->base_code);
+    kernel::set_modulus(value.numerator(), *home.converted);
 }
 
 // powltr (prime.hpp), m kept in `home`: traced as powltr.
@@ -161,17 +223,23 @@ void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, Bi
         report_error(error_illegal_parameter);
         return;
     }
-    prepare_modulus(m, home);
-    if (error_recorded()) return;
     NumberContext* ctx = current_context();
+    // A refusal after m has replaced the modulus kept puts that modulus back.
+    const ScratchClaim replaced(ctx, scratch_replaced_modulus);
+    prepare_modulus(m, home, replaced.number());
+    if (error_recorded()) return;
     const Operand e_value(ctx, e, scratch_second_operand);
-    if (!e_value) return;
+    if (!e_value) {
+        put_back_modulus(ctx, replaced.number(), home);
+        return;
+    }
     const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_modulus made sure); w's room may be less.
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
                                          *home.converted, power.output());
     if (length < 0) {
         power.refuse();
+        put_back_modulus(ctx, replaced.number(), home);
         return;
     }
     power.set_integer(length, false);
@@ -302,7 +370,7 @@ int isprime(const BigNumBlock* x) {
             return 0;
         }
     }
-    const int verdict = trial_division(x, x);
+    const int verdict = trial_division(x);
     if (error_recorded()) return 0;
     if (verdict != 2) return verdict;
     // x is odd, above 995005 and free of factors below 1000.

@@ -15,12 +15,13 @@ namespace bignum {
 // released. Error 8 when memory runs out, the old table kept.
 void gprime(std::int32_t maxp);
 
-// trial_division(x, y): divides x by the primes below 1000 in ascending order (building the
+// trial_division(x): divides x by the primes below 1000 in ascending order (building the
 // table with gprime(1000) on first use, and again when the context's table is one that a
 // caller built with another gprime): 0 when a prime divides x and x is not that prime, 1 when x is
-// a table prime or no prime up to p divides it and x div p <= p, 2 when the table is exhausted. y
-// is left unchanged (callers pass x itself). Refuses a fraction x (12, from subdiv).
-int trial_division(const BigNumBlock* x, const BigNumBlock* y);
+// a table prime or no prime up to p divides it and x div p <= p, 2 when the table is exhausted.
+// Refuses a fraction x (12, from subdiv), and a quotient beyond the capacity (3, from subdiv;
+// only an x longer than capacity_words); a refused call leaves the table as it was.
+int trial_division(const BigNumBlock* x);
 
 // The rounds isprime (kit.hpp) makes for a number of `bits` binary digits.
 int primality_round_count(int bits, int rounds);

@@ -36,12 +36,15 @@ void putdig(int n, BigNum x, int p);
 // negation. Refuses a fraction numerator, else a fraction denominator (12), as putdig does;
 // then error 13 for a zero denominator, when the two lengths exceed the capacity (twice the
 // capacity while overflow checking is off), and when what result would hold exceeds its
-// room. result may be the numerator, the denominator or both; a refusal leaves it as it was.
+// room; then error 3 for a denominator beyond its field of the header (32767 words), which
+// only parts up to twice the capacity let through. result may be the numerator, the
+// denominator or both; a refusal leaves it as it was.
 void fpack(const BigNumBlock* numerator, const BigNumBlock* denominator, BigNum result);
 
 // otstr(x, text): writes x and a newline into `text`, which needs io_buffer_size + 1
-// characters. Refuses as otnum (kit.hpp) does, and then digits beyond io_buffer (17, `text` left as
-// it was, 0 returned). Returns as otnum.
+// characters. Refuses as otnum (kit.hpp) does, then an io_buffer_size beyond the buffer (17,
+// kit.hpp's settings), and then digits beyond io_buffer (17); `text` is left as it was and 0
+// returned. Returns as otnum.
 int otstr(const BigNumBlock* x, char* text);
 
 // The digit alphabet, read and written: the character of each digit value, "0" to "9", "A" to
@@ -74,9 +77,10 @@ constexpr bool is_read_base(std::uint32_t digit_base) {
 bool refuse_text_context(std::uint32_t digit_base);
 
 // digit_at(x, p): the digit value at position p >= 1 of x's numerator (0 beyond its words,
-// and for p < 1), read at its value whatever word base x was made in. With no context, error
-// 18 and the process ends; so for digit_count.
-int digit_at(const BigNumBlock* x, int p);
+// and for p < 1), read at its value whatever word base x was made in: any 32-bit value in
+// digit base 0 (a digit a word of 2^32). With no context, error 18 and the process ends; so
+// for digit_count.
+std::uint32_t digit_at(const BigNumBlock* x, int p);
 
 // digit_count(x): position of the most significant non-zero digit of x's numerator; 0 for 0.
 int digit_count(const BigNumBlock* x);

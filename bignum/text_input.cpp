@@ -106,6 +106,12 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
         report_error(error_fraction_overflow);
         return;
     }
+    // A denominator beyond its field of the header: only a limit of twice the capacity (the
+    // reader's, or overflow_check off) lets one through, and a part beyond the capacity is 3.
+    if (denominator_words > most_denominator_words) {
+        report_error(error_overflow);
+        return;
+    }
     // The words result receives must fit its room: the parts for a fraction, the numerator as
     // it stands for an integer. Refused as parts beyond the capacity are.
     const int result_words = is_zero(numerator)       ? 0
@@ -148,8 +154,10 @@ struct LineSource {
 struct StreamCharacters {
     std::FILE* stream;
     int next() { return getc_unlocked(stream); }
-    // After an EOF from next: whether it was a failed read rather than the end.
-    bool failed() const { return std::ferror(stream) != 0; }
+    // After an EOF from next: whether it was a failed read rather than the end, which sets the
+    // end-of-file indicator. (The error indicator may be left set by an earlier read that
+    // failed: it says nothing of this one.)
+    bool failed() const { return std::feof(stream) == 0; }
 };
 
 // The characters of a caller's text, one at a time, up to its NUL: never EOF.
@@ -215,8 +223,8 @@ LineEnd take_line(Characters& characters, char* line, int limit, int* count) {
     return end;
 }
 
-// The longest line the reader copies through a local buffer: io_buffer_size as every context
-// sets it. (A caller's larger io_buffer_size is read straight into io_buffer.)
+// The longest line the reader copies through a local buffer: the io_buffer_size every
+// context sets, the largest a caller may set (io_buffer_size_fits).
 constexpr int line_copy_size = io_buffer_default_size;
 
 // Takes the rest of a stream source's line, as take_line ends it, and drops it.
@@ -231,11 +239,14 @@ void skip_rest_of_line(const LineSource& source) {
 
 // Reads one line of `source` into io_buffer: every character taken is stored and counted, up
 // to and including a newline or NUL, or until the source ends. Error 17 when the count reaches
-// io_buffer_size. Returns false after an error, and when a read of the source failed (no
-// error then: the source says so).
-bool read_line(LineSource& source, NumberContext* ctx) {
+// io_buffer_size (at once when it is 0 or less), and before a character is read when
+// io_buffer_size is beyond the buffer (io_buffer_size_fits). Sets *length to the characters
+// before the newline or NUL that ended the line. Returns false after an error, and when a read
+// of the source failed (no error then: the source says so).
+bool read_line(LineSource& source, NumberContext* ctx, int* length) {
+    if (!io_buffer_size_fits(ctx)) return false;
     char* buffer = ctx->io_buffer;
-    const int limit = ctx->io_buffer_size;
+    const int limit = std::max(ctx->io_buffer_size, 0);
     int count = 0;
     LineEnd end = LineEnd::end_of_input;  // a source of neither kind: an empty line
     if (source.text != nullptr) {
@@ -243,15 +254,12 @@ bool read_line(LineSource& source, NumberContext* ctx) {
         end = take_line(characters, buffer, limit, &count);
     } else if (source.stream != nullptr) {
         StreamCharacters characters{source.stream};
-        if (limit <= line_copy_size) {
-            char line[line_copy_size];
-            end = take_line(characters, line, limit, &count);
-            std::memcpy(buffer, line, static_cast<std::size_t>(count));
-        } else {
-            end = take_line(characters, buffer, limit, &count);
-        }
+        char line[line_copy_size];
+        end = take_line(characters, line, limit, &count);
+        std::memcpy(buffer, line, static_cast<std::size_t>(count));
     }
     buffer[count] = '\0';
+    *length = end == LineEnd::newline_or_nul ? count - 1 : count;
     if (end == LineEnd::failed_read) {
         source.read_failed = true;
         return false;
@@ -274,10 +282,10 @@ struct DigitSpan {
     bool negative;
 };
 
-// The line up to its newline or NUL, less a final "/", after the leading spaces, a "-" (the
-// sign) and then a "+".
-DigitSpan digit_span(const char* line) {
-    DigitSpan span{0, static_cast<int>(std::strcspn(line, "\n")), false};  // stops at NUL too
+// The line's `length` characters before its newline or NUL (read_line), less a final "/",
+// after the leading spaces, a "-" (the sign) and then a "+".
+DigitSpan digit_span(const char* line, int length) {
+    DigitSpan span{0, length, false};
     if (span.end == 0) return span;
     if (line[span.end - 1] == '/') --span.end;
     while (line[span.start] == ' ') ++span.start;
@@ -477,8 +485,9 @@ int parse_line(LineSource& source, const ParseFormat& format, ScratchClaim& pars
     if (!call) return 0;
     if (refuse_text_context(format.digits.digit_base)) return 0;
     NumberContext* ctx = current_context();
-    if (!read_line(source, ctx)) return 0;
-    const DigitSpan span = digit_span(ctx->io_buffer);
+    int line_length = 0;
+    if (!read_line(source, ctx, &line_length)) return 0;
+    const DigitSpan span = digit_span(ctx->io_buffer, line_length);
     std::optional<ScratchClaim> denominator;  // claimed at a separator only
     parse_digits(ctx, ctx->io_buffer, span, format, parsed, denominator);
     if (error_recorded()) return 0;
@@ -492,6 +501,23 @@ int parse_line(LineSource& source, const ParseFormat& format, ScratchClaim& pars
     return span.end;
 }
 
+// The word-base codes a read hands out: taken back when it ends, unless it is accepted (keep),
+// so that a refused read hands out none (word_base.hpp).
+class WordBaseCodesOfARead {
+  public:
+    WordBaseCodesOfARead() = default;
+    WordBaseCodesOfARead(const WordBaseCodesOfARead&) = delete;
+    WordBaseCodesOfARead& operator=(const WordBaseCodesOfARead&) = delete;
+    ~WordBaseCodesOfARead() {
+        if (!kept_) take_back_word_base_codes(count_before_);
+    }
+    void keep() { kept_ = true; }
+
+  private:
+    int count_before_ = word_base_code_count();
+    bool kept_ = false;
+};
+
 // cinstr's work on a line of `source` (see cinstr), traced as cinstr. The parse is held in
 // one scratch number, in io_base's word base, and reaches x by one copy when that is the
 // context's; from another word base cbase rebuilds it at its value.
@@ -502,7 +528,9 @@ int read_number(LineSource& source, BigNum x) {
     // The text is in io_base, and its parts are parsed up to twice the capacity: the test
     // below refuses them beyond it, with cinstr's error. io_base's word base is given a code
     // only when the parse goes on to use it: a base the parse refuses (refuse_text_context)
-    // leaves the registry as it was, and the code it is handed here is never read.
+    // leaves the registry as it was, and the code it is handed here is never read; a code
+    // handed out for a read that is then refused is taken back.
+    WordBaseCodesOfARead codes;
     const DigitFormat digits = digit_format(ctx->io_base);
     const bool read = ctx->active && is_read_base(ctx->io_base);
     const ParseFormat format{digits, 2 * ctx->capacity_words,
@@ -522,6 +550,7 @@ int read_number(LineSource& source, BigNum x) {
     cbase(parsed, x);
     if (error_recorded()) return 0;  // a number longer than x's room: x is left as it was
     assert(is_normalized(x));
+    codes.keep();
     return length;
 }
 

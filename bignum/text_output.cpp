@@ -34,6 +34,10 @@ class TextSink {
     static TextSink into_text(NumberContext* ctx, char* text) {
         return TextSink(ctx, nullptr, text);
     }
+
+    // Whether the text can go where it goes: error 17 for io_buffer beyond the buffer
+    // (io_buffer_size_fits); a stream takes any text.
+    bool refuses_buffer_size() const { return stream_ == nullptr && !io_buffer_size_fits(ctx_); }
     ~TextSink() { flush(); }
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
@@ -50,7 +54,8 @@ class TextSink {
         }
         // The limit counts before each digit: a run of digits passes it when its last one
         // does.
-        if (digits && count > 0 && count_ + count > ctx_->io_buffer_size - 5) {
+        // (In 64 bits: a caller's io_buffer_size may be any 32-bit value, the most negative too.)
+        if (digits && count > 0 && count_ + count > std::int64_t{ctx_->io_buffer_size} - 5) {
             report_error(error_io_buffer_overflow);
             return nullptr;
         }
@@ -197,7 +202,7 @@ bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
 int write_number(const BigNumBlock* x, TextSink& sink) {
     TracedCall call(Routine::otstr);
     if (!call) return 0;
-    if (refuse_text_context()) return 0;
+    if (refuse_text_context() || sink.refuses_buffer_size()) return 0;
     // x's value, in the current word base.
     const Operand x_value(current_context(), x, scratch_first_operand);
     if (!x_value) return 0;
@@ -228,12 +233,12 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
 
 }  // namespace
 
-int digit_at(const BigNumBlock* x, int p) {
+std::uint32_t digit_at(const BigNumBlock* x, int p) {
     NumberContext* ctx = require_context();  // error 18 before x is looked at
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return 0;
     const Words words = x_value.numerator();
-    return static_cast<int>(digit_in_words(words.data(), words.length(), p));
+    return digit_in_words(words.data(), words.length(), p);
 }
 
 int digit_count(const BigNumBlock* x) {

@@ -33,6 +33,9 @@ void put_text(std::FILE* out, std::string_view text) {
 
 constinit const TextTable<routine_count, 14> routine_names{make_routine_names()};
 
+// The kit's whole table of error messages, 1 to 25, as report_error prints them by number: a
+// caller may raise any number (report_error is in kit.hpp), so the messages of the errors the
+// kit itself never raises (4, 9 to 11, 15, 16 and 21 to 25) stay.
 constinit const TextTable<error_count, 50> error_messages{std::array<std::string_view, error_count>{
     "Number base too big for representation\n",
     "Division by zero attempted\n",
@@ -95,7 +98,9 @@ void write_report(std::FILE* out, std::int32_t n) {
 
 void report_error(std::int32_t n) {
     NumberContext* ctx = current_context();
-    if (ctx != nullptr && ctx->errors_as_codes) {
+    // Before the first mirsys, whatever the error: no context, error 18, as every routine.
+    if (ctx == nullptr) report_error_and_exit(error_not_initialised);
+    if (ctx->errors_as_codes) {
         ctx->error_code = n;
         return;
     }

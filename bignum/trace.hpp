@@ -19,6 +19,12 @@ namespace bignum {
 // The traced routines, one row each: the id the trace stores for a routine and the name the
 // trace and the report show for it. The enumerators below take their ids from this table by
 // name: a routine is named in code only once it has its row, and its id is written only here.
+//
+// The table is the kit's whole table of routine ids, 0 to 143, as a report names them by the
+// ids on the trace: it keeps the rows of the routines this program never enters (normalise,
+// decr, mad, xgcd, mr_shift, logb2, expint, nres, redc, nres_powltr, remain), and its last row
+// closes it at 143, an id no routine has, so that routine_count is had from it. The ids
+// without a row are named "unused routine".
 struct RoutineRow {
     std::int32_t id;
     std::string_view name;
@@ -60,9 +66,17 @@ inline constexpr RoutineRow routine_rows[] = {
     {86, "nres_powltr"},
     {88, "remain"},
     {105, "trial_division"},
+    {143, "unused routine"},
 };
 
-inline constexpr int routine_count = 144;  // ids 0 to 143: a routine's id is below it
+// One more than the highest id of routine_rows: every routine's id is below it.
+consteval int one_past_the_highest_id() {
+    std::int32_t highest = 0;
+    for (const RoutineRow& row : routine_rows) highest = row.id > highest ? row.id : highest;
+    return highest + 1;
+}
+
+inline constexpr int routine_count = one_past_the_highest_id();
 
 // Never defined, and not constexpr: reached only by a name without a row in routine_rows.
 void a_routine_without_a_row_in_routine_rows();
@@ -96,10 +110,8 @@ static_assert(routine_rows_are_distinct(), "a routine id out of range, or two ro
 enum class Routine : std::int32_t {
     your_program = routine_id("your program"),
     otnum = routine_id("otnum"),
-    normalise = routine_id("normalise"),
     multiply = routine_id("multiply"),
     divide = routine_id("divide"),
-    decr = routine_id("decr"),
     premult = routine_id("premult"),
     subdiv = routine_id("subdiv"),
     egcd = routine_id("egcd"),
@@ -107,27 +119,18 @@ enum class Routine : std::int32_t {
     cinnum = routine_id("cinnum"),
     isprime = routine_id("isprime"),
     mirvar = routine_id("mirvar"),
-    mad = routine_id("mad"),
     putdig = routine_id("putdig"),
     add = routine_id("add"),
     subtract = routine_id("subtract"),
     mirsys = routine_id("mirsys"),
-    xgcd = routine_id("xgcd"),
     fpack = routine_id("fpack"),
-    mr_shift = routine_id("mr_shift"),
-    logb2 = routine_id("logb2"),
-    expint = routine_id("expint"),
     gprime = routine_id("gprime"),
     powltr = routine_id("powltr"),
     otstr = routine_id("otstr"),
     instr = routine_id("instr"),
     cinstr = routine_id("cinstr"),
     prepare_monty = routine_id("prepare_monty"),
-    nres = routine_id("nres"),
-    redc = routine_id("redc"),
     nres_modmult = routine_id("nres_modmult"),
-    nres_powltr = routine_id("nres_powltr"),
-    remain = routine_id("remain"),
     trial_division = routine_id("trial_division"),
 };
 

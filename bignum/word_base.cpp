@@ -27,4 +27,15 @@ std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
     return static_cast<std::uint16_t>(base_code_count++);
 }
 
+int word_base_code_count() {
+    return base_code_count;
+}
+
+void take_back_word_base_codes(int count) {
+    for (; base_code_count > count && base_code_count - 1 != detail::current_code;
+         --base_code_count) {
+        coded_word_bases[base_code_count - 1] = 0;
+    }
+}
+
 }  // namespace bignum

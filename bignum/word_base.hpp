@@ -28,6 +28,14 @@ constexpr int floor_log2(std::uint64_t radix) {
 // once the base is accepted, so that a refused call hands out no code.
 std::optional<std::uint16_t> word_base_code(std::uint32_t word_base);
 
+// How many codes have been handed out so far (2^32's included).
+int word_base_code_count();
+
+// Takes back the codes handed out from `count` on, `count` being word_base_code_count() as it
+// was before a call that is then refused: the call hands out no code. Only the call's own
+// scratch numbers, zero again once it is refused, were written in their word bases.
+void take_back_word_base_codes(int count);
+
 namespace detail {
 // The code of the current context's word base: set by set_digit_base only, whenever it sets
 // the context's word base (0, for 2^32, before the first context); see word_base_agrees

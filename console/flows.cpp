@@ -1,8 +1,10 @@
 #include "console/flows.hpp"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "bignum/kit.hpp"
 #include "console/streams.hpp"
@@ -14,32 +16,63 @@ namespace {
 using bignum::BigNum;
 using bignum::BigNumBlock;
 
-// The kit's routine of a two-operand choice.
-enum class Operation { add, subtract, multiply, divide, gcd };
+// What a menu choice runs: a two-operand operation (the kit's routine of it), the primality
+// check, the factorial, or the end of the run.
+enum class Operation { add, subtract, multiply, divide, gcd, primality, factorial, exit };
 
-// One row a two-operand choice: the menu's character, the routine, the prompts and the label.
-// The texts are held in the table itself, not pointed to, so that the packaged program, built
-// position-independent, has no table of addresses to relocate at start.
-struct TwoOperandOperation {
+// One row a menu choice, in the menu's order: its character, written only here, what it runs,
+// its line of the menu after "X -> ", and for a two-operand operation the prompts and the
+// label. The texts are held in the table itself, not pointed to, so that the packaged program,
+// built position-independent, has no table of addresses to relocate at start.
+struct Choice {
     char choice;
     Operation operation;
+    char menu_line[53];
     char first_prompt[29];
     char second_prompt[29];
     char label[33];
 };
 
-constexpr TwoOperandOperation two_operand_operations[] = {
-    {'a', Operation::add, "Insert the first addendum \n", "Insert the second addendum \n",
-     "The result is: "},
-    {'s', Operation::subtract, "Insert the first number \n", "Insert the second number \n",
-     "The result is: "},
-    {'m', Operation::multiply, "Insert the first factor \n", "Insert the second factor \n",
-     "The result is: "},
-    {'d', Operation::divide, "Insert the first number \n", "Insert the second number \n",
-     "The result is: "},
-    {'g', Operation::gcd, "Insert the first value \n", "Insert the second value \n",
-     "The Greatest Common Divisor is: "},
+constexpr Choice choices[] = {
+    {'a', Operation::add, "Performs an addiction \n", "Insert the first addendum \n",
+     "Insert the second addendum \n", "The result is: "},
+    {'s', Operation::subtract, "Performs a subtraction \n", "Insert the first number \n",
+     "Insert the second number \n", "The result is: "},
+    {'m', Operation::multiply, "Performs a multiplication \n", "Insert the first factor \n",
+     "Insert the second factor \n", "The result is: "},
+    {'d', Operation::divide, "Performs a division \n", "Insert the first number \n",
+     "Insert the second number \n", "The result is: "},
+    {'i', Operation::primality, "IsPrime function checks for BigNum primality \n", "", "", ""},
+    {'g', Operation::gcd, "Performs GreatestCommonDivisor of two big numbers \n",
+     "Insert the first value \n", "Insert the second value \n", "The Greatest Common Divisor is: "},
+    {'f', Operation::factorial, "Factorial of numbers until 1000!! \n", "", "", ""},
+    {'e', Operation::exit, "Exit \n", "", "", ""},
 };
+
+// The menu: "X -> " and its line for each choice, then an empty line.
+template <std::size_t size>
+consteval std::array<char, size> make_menu() {
+    std::array<char, size> text{};
+    std::size_t n = 0;
+    const auto put = [&](std::string_view part) {
+        for (const char c : part) text[n++] = c;
+    };
+    for (const Choice& row : choices) {
+        put(std::string_view(&row.choice, 1));
+        put(" -> ");
+        put(row.menu_line);
+    }
+    put("\n");
+    return text;
+}
+
+consteval std::size_t menu_size() {
+    std::size_t size = 1;  // the empty line
+    for (const Choice& row : choices) size += 1 + 4 + std::string_view(row.menu_line).size();
+    return size;
+}
+
+constexpr std::array<char, menu_size()> menu = make_menu<menu_size()>();
 
 // answer = `operation` on the two operands. Every operation has its case and there is no
 // default: an operation without one is a warning (-Wswitch), an error in the builds with
@@ -61,6 +94,10 @@ void operate(Operation operation, BigNum first, const BigNumBlock* second, BigNu
             return;
         case Operation::gcd:
             bignum::egcd(first, second, answer);
+            return;
+        case Operation::primality:  // the choices of one operand or none: never handed here
+        case Operation::factorial:
+        case Operation::exit:
             return;
     }
 }
@@ -107,8 +144,7 @@ std::int32_t read_machine_integer() {
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace
-
+// The primality check of its menu choice.
 void run_primality_flow() {
     bignum::mirsys(400, 10);
     BigNum x = bignum::mirvar(0);
@@ -124,6 +160,7 @@ void run_primality_flow() {
     bignum::freenum(x);
 }
 
+// The factorial of its menu choice.
 void run_factorial_flow() {
     bignum::mirsys(5000, 10);
     BigNum x = bignum::mirvar(1);
@@ -137,13 +174,8 @@ void run_factorial_flow() {
     bignum::freenum(x);
 }
 
-bool run_two_operand_flow(char choice, BigNum result) {
-    const TwoOperandOperation* operation = nullptr;
-    for (const auto& candidate : two_operand_operations) {
-        if (candidate.choice == choice) operation = &candidate;
-    }
-    if (operation == nullptr) return false;
-
+// The two-operand flow of the menu choice `operation`, the answer going to `result`.
+void run_two_operand_flow(const Choice* operation, BigNum result) {
     bignum::mirsys(400, 10);
     BigNum first = bignum::mirvar(0);
     BigNum second = bignum::mirvar(0);
@@ -158,6 +190,27 @@ bool run_two_operand_flow(char choice, BigNum result) {
     bignum::otnum(result, stdout);
     bignum::freenum(first);
     bignum::freenum(second);
+}
+
+}  // namespace
+
+std::string_view menu_text() {
+    return {menu.data(), menu.size()};
+}
+
+bool run_choice(char choice, BigNum result) {
+    const Choice* row = nullptr;
+    for (const Choice& candidate : choices) {
+        if (candidate.choice == choice) row = &candidate;
+    }
+    if (row == nullptr || row->operation == Operation::exit) return false;
+    if (row->operation == Operation::primality) {
+        run_primality_flow();
+    } else if (row->operation == Operation::factorial) {
+        run_factorial_flow();
+    } else {
+        run_two_operand_flow(row, result);
+    }
     return true;
 }
 

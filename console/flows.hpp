@@ -1,18 +1,17 @@
-// The operation flows the menu dispatches to.
+// The menu's choices and the operation flows it dispatches to.
 #pragma once
+
+#include <string_view>
 
 #include "bignum/kit.hpp"
 
 namespace console {
 
-// Runs the two-operand flow for menu choice `choice` when it names one (a, s, m, d, g), the
-// answer going to `result`; returns false, having done nothing, otherwise.
-bool run_two_operand_flow(char choice, bignum::BigNum result);
+// The menu as it is written: a line for each choice, from the table of choices (flows.cpp).
+std::string_view menu_text();
 
-// The primality check of menu choice i.
-void run_primality_flow();
-
-// The factorial of menu choice f.
-void run_factorial_flow();
+// Runs the flow of menu choice `choice`, a two-operand answer going to `result`. Returns false,
+// having done nothing, for the exit (e) and every character the menu does not offer.
+bool run_choice(char choice, bignum::BigNum result);
 
 }  // namespace console

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "bignum/kit.hpp"
 #include "console/flows.hpp"
@@ -16,16 +17,6 @@ constexpr const char* banner =
     "This little application, is a BigNumber calculator \n"
     "Written by the Marrowquintaflex developers \n"
     "--------------------------------------------- \n";
-
-constexpr const char* menu =
-    "a -> Performs an addiction \n"
-    "s -> Performs a subtraction \n"
-    "m -> Performs a multiplication \n"
-    "d -> Performs a division \n"
-    "i -> IsPrime function checks for BigNum primality \n"
-    "g -> Performs GreatestCommonDivisor of two big numbers \n"
-    "f -> Factorial of numbers until 1000!! \n"
-    "e -> Exit \n\n";
 
 // The closing after a completed operation: a prompt and one character read.
 void closing() {
@@ -46,18 +37,14 @@ int run() {
     // contexts, never released: it stays reachable until the process ends.
     static const bignum::BigNum result = bignum::mirvar(0);
     std::fputs(banner, stdout);
-    std::fputs(menu, stdout);
+    const std::string_view menu = menu_text();
+    std::fwrite(menu.data(), 1, menu.size(), stdout);
     std::fputs("What is your choise? ", stdout);
     show_output();
     const int choice = read_character();
     if (choice == EOF) return 0;
-    if (choice == 'i') {
-        run_primality_flow();
-    } else if (choice == 'f') {
-        run_factorial_flow();
-    } else if (!run_two_operand_flow(static_cast<char>(choice), result)) {
-        return 0;  // e and every character without an operation end at once
-    }
+    // e and every character without an operation end at once.
+    if (!run_choice(static_cast<char>(choice), result)) return 0;
     closing();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "bignum/context.hpp"
 #include "bignum/gmp_bridge.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/prime.hpp"
 #include "bignum/storage.hpp"
 #include "kit_support.hpp"
 #include "words_for_tests.hpp"
@@ -125,6 +126,26 @@ TEST(AllocationFaults, StorageOfItsOwnRefusedRaisesError8AndLeavesEveryNumber) {
             EXPECT_EQ(written(n.z), c.value);
         }
     }
+}
+
+// A modulus's two forms are made together on first use, the number and GMP's form: when the
+// second cannot be had (prepare_monty's second request), error 8 leaves neither made, and the
+// same call then succeeds. (isprime's own modulus is made by the same code.)
+TEST(AllocationFaults, AModulusRefusedLeavesNoneMade) {
+    NumberContext* ctx = context_of(400, 10);
+    BigNum m = parse("1000003");
+    plan_allocation_faults(storage_requests() + 2, false);
+    prepare_monty(m);
+    plan_allocation_faults(0, false);
+    EXPECT_EQ(ctx->error_code, error_out_of_space);
+    EXPECT_EQ(ctx->modulus, nullptr);
+    EXPECT_EQ(ctx->converted_modulus, nullptr);
+    EXPECT_EQ(ctx->scratch_claims, 0u);
+    ctx->error_code = 0;
+    prepare_monty(m);
+    EXPECT_EQ(ctx->error_code, 0);
+    EXPECT_NE(ctx->modulus, nullptr);
+    EXPECT_NE(ctx->converted_modulus, nullptr);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(TextBases, ReadAndWriteTheirOwnDigits) {
             EXPECT_EQ(digit_count(x), static_cast<int>(expected_digits.size()));
             for (int p = 1; p <= length; ++p) {
                 EXPECT_EQ(digit_at(x, p),
-                          static_cast<int>(digits[static_cast<std::size_t>(length - p)]));
+                          static_cast<std::uint32_t>(digits[static_cast<std::size_t>(length - p)]));
             }
             freenum(x);
         }
@@ -239,10 +239,11 @@ TEST(BasesWithoutText, RefuseTextButGiveTheirDigits) {
         // Digit p, from 1, of words 12, 0, radix - 1.
         const int k = f.digits_per_word;
         const std::uint64_t digit_base = f.base == 0 ? std::uint64_t{1} << 32 : f.base;
-        EXPECT_EQ(static_cast<std::uint32_t>(digit_at(x, 1)), 12u % digit_base);
-        EXPECT_EQ(digit_at(x, k + 1), 0);
-        EXPECT_EQ(static_cast<std::uint32_t>(digit_at(x, 3 * k)), digit_base - 1);
-        EXPECT_EQ(digit_at(x, 3 * k + 1), 0);
+        EXPECT_EQ(digit_at(x, 1), 12u % digit_base);
+        EXPECT_EQ(digit_at(x, k + 1), 0u);
+        // In 64 bits: in digit base 0, the digit 2^32 - 1 is no int.
+        EXPECT_EQ(std::int64_t{digit_at(x, 3 * k)}, static_cast<std::int64_t>(digit_base - 1));
+        EXPECT_EQ(digit_at(x, 3 * k + 1), 0u);
         EXPECT_EQ(digit_count(x), 3 * k);
     }
 }

@@ -229,6 +229,7 @@ TEST(NoContext, UntracedRoutinesReportError18) {
         {"compare", "your program", [](BigNum x) { compare(x, x); }},
         {"enter_routine", "add", [](BigNum) { enter_routine(Routine::add); }},
         {"leave_routine", "your program", [](BigNum) { leave_routine(); }},
+        {"report_error(3)", "your program", [](BigNum) { report_error(error_overflow); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

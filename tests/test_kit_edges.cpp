@@ -461,7 +461,7 @@ TEST(KitEdgesWithoutContext, EveryEntryPointReportsError18BeforeItsArguments) {
         {"premult", [] { premult(nullptr, 3, nullptr); }},
         {"subdiv", [] { subdiv(nullptr, 3, nullptr); }},
         {"isprime", [] { isprime(nullptr); }},
-        {"trial_division", [] { trial_division(nullptr, nullptr); }},
+        {"trial_division", [] { trial_division(nullptr); }},
         {"gprime", [] { gprime(1000); }},
         {"prepare_monty", [] { prepare_monty(nullptr); }},
         {"powltr", [] { powltr(3, nullptr, nullptr, nullptr); }},

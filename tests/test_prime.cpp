@@ -52,7 +52,7 @@ using PrimeTest = DecimalContext;
 TEST_F(PrimeTest, SmallPrimeTableIsBuiltOnceWithThe168PrimesBelow1000) {
     ASSERT_EQ(ctx->small_primes, nullptr);
     BigNum x = parse("1009");
-    EXPECT_EQ(trial_division(x, x), 1);
+    EXPECT_EQ(trial_division(x), 1);
     const std::int32_t* table = ctx->small_primes;
     ASSERT_NE(table, nullptr);
     int count = 0;
@@ -69,7 +69,7 @@ TEST_F(PrimeTest, SmallPrimeTableIsBuiltOnceWithThe168PrimesBelow1000) {
     EXPECT_EQ(table[0], 2);
     EXPECT_EQ(table[1], 3);
     EXPECT_EQ(table[167], 997);
-    trial_division(x, x);
+    trial_division(x);
     EXPECT_EQ(ctx->small_primes, table);
 }
 
@@ -113,7 +113,7 @@ TEST_F(PrimeTest, TrialDivisionDecidesWhatItCan) {
     };
     for (const auto& c : cases) {
         BigNum x = parse(c.x);
-        EXPECT_EQ(trial_division(x, x), c.answer) << c.x;
+        EXPECT_EQ(trial_division(x), c.answer) << c.x;
         EXPECT_EQ(testing_support::written(x), c.x);
     }
 }

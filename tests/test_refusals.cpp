@@ -241,8 +241,21 @@ TEST(Refusals, ValuedRoutinesReturnZero) {
     }
 }
 
+// A modulus kept in the context: its header, then its words; empty when there is none.
+std::vector<std::uint32_t> modulus_state(const BigNumBlock* modulus) {
+    std::vector<std::uint32_t> state;
+    if (modulus != nullptr) {
+        state.push_back(modulus->header);
+        const std::vector<std::uint32_t> words =
+            testing_support::words_of(modulus, 0, words_in_use(modulus));
+        state.insert(state.end(), words.begin(), words.end());
+    }
+    return state;
+}
+
 // What a refusal must leave of the context and of the process: the format and settings of
-// the context, the modulus in use, and the word bases that have a code.
+// the context, the moduli it keeps (the caller's and isprime's, with their converted forms),
+// the prime table, and the word bases that have a code.
 struct ContextState {
     std::uint32_t word_base;
     std::uint32_t digit_base;
@@ -250,19 +263,24 @@ struct ContextState {
     std::int32_t bits_per_word;
     std::int32_t capacity_words;
     std::uint32_t io_base;
+    std::int32_t io_buffer_size;
+    std::int32_t primality_rounds;
+    bool overflow_check;
+    bool trace_printing;
     std::uint16_t base_code;
-    std::vector<std::uint32_t> modulus;  // its header, then its words; empty when there is none
-    int coded_word_bases;                // the codes handed out so far
+    std::vector<std::uint32_t> modulus;
+    const void* converted_modulus;
+    std::vector<std::uint32_t> check_modulus;
+    const void* converted_check_modulus;
+    std::vector<std::int32_t> small_primes;  // the table with its closing 0; empty for none
+    int coded_word_bases;                    // the codes handed out so far
     bool operator==(const ContextState&) const = default;
 };
 
 ContextState context_state(const NumberContext* ctx) {
-    std::vector<std::uint32_t> modulus;
-    if (ctx->modulus != nullptr) {
-        modulus.push_back(ctx->modulus->header);
-        const std::vector<std::uint32_t> words =
-            testing_support::words_of(ctx->modulus, 0, words_in_use(ctx->modulus));
-        modulus.insert(modulus.end(), words.begin(), words.end());
+    std::vector<std::int32_t> primes;
+    if (ctx->small_primes != nullptr) {
+        primes.assign(ctx->small_primes, ctx->small_primes + ctx->small_prime_count + 1);
     }
     // Code 0 is 2^32's (word base 0); every other code handed out holds a word base above 1.
     int codes = 1;
@@ -273,9 +291,27 @@ ContextState context_state(const NumberContext* ctx) {
             ctx->bits_per_word,
             ctx->capacity_words,
             ctx->io_base,
+            ctx->io_buffer_size,
+            ctx->primality_rounds,
+            ctx->overflow_check,
+            ctx->trace_printing,
             current_base_code(),
-            modulus,
+            modulus_state(ctx->modulus),
+            ctx->converted_modulus,
+            modulus_state(ctx->check_modulus),
+            ctx->converted_check_modulus,
+            primes,
             codes};
+}
+
+// A decimal context of 400 digits whose io_base is `base`: its word base (the largest power of
+// it below 2^31) is one no other row gives a code.
+std::function<NumberContext*()> reading_in(std::uint32_t base) {
+    return [base] {
+        NumberContext* ctx = mirsys(400, 10);
+        ctx->io_base = base;
+        return ctx;
+    };
 }
 
 // Calls refused for what they would make of the context or of the process: each leaves the
@@ -290,6 +326,7 @@ TEST(Refusals, LeaveTheContextAsItWas) {
     };
     const auto decimal = [] { return mirsys(400, 10); };
     BigNum m = nullptr;  // the modulus of the prepare_monty row
+    BigNum w = nullptr;  // the receiver of the powltr row, room 2
     const Case cases[] = {
         // set_digit_base refuses what mirsys refuses: a base without a digit but 0, and bases
         // above 2^31.
@@ -322,6 +359,62 @@ TEST(Refusals, LeaveTheContextAsItWas) {
              return ctx;
          },
          [&m] { prepare_monty(m); }},
+        // A read refused for its text, or whose stream fails, hands out no code for io_base's
+        // word base.
+        {"cinstr in a new io_base: not a digit", error_input_format, reading_in(7),
+         [] { cinstr(mirvar(0), "12x"); }},
+        {"cinstr in a new io_base: line too long", error_io_buffer_overflow, reading_in(11),
+         [] { cinstr(mirvar(0), std::string(1024, '1').c_str()); }},
+        {"cinstr in a new io_base: zero denominator", error_fraction_overflow, reading_in(13),
+         [] { cinstr(mirvar(0), "5/0"); }},
+        {"cinstr in a new io_base: beyond the capacity", error_overflow, reading_in(17),
+         [] { cinstr(mirvar(0), ("1" + std::string(600, '0')).c_str()); }},
+        {"cinnum in a new io_base: the read fails", 0, reading_in(19),
+         [] {
+             std::FILE* failing = std::fopen("/dev/null", "w");  // reading it fails
+             cinnum(mirvar(0), failing);
+             std::fclose(failing);
+         }},
+        // powltr refused for its w (room 2) after its m replaced the modulus in use: that
+        // modulus, 1000003, is the one kept.
+        {"powltr: a power beyond w's room, after prepare_monty", error_overflow,
+         [&m, &w] {
+             mirsys(9, 10);
+             w = mirvar(0);
+             NumberContext* ctx = mirsys(400, 10);
+             ctx->errors_as_codes = true;
+             m = parse("1000003");
+             prepare_monty(m);
+             return ctx;
+         },
+         [&w] { powltr(3, parse("1000"), parse("1" + std::string(39, '0') + "1"), w); }},
+        // isprime refused for a fraction leaves the table a caller built.
+        {"isprime(7/2) after gprime(10)", error_fraction_operand,
+         [] {
+             NumberContext* ctx = mirsys(400, 10);
+             gprime(10);
+             return ctx;
+         },
+         [] { isprime(parse("7/2")); }},
+        // trial_division refused by its first division, whose quotient (x made under a larger
+        // context) is beyond the room, leaves the table a caller built.
+        {"trial_division of 10^800 after gprime(10)", error_overflow,
+         [&m] {
+             mirsys(900, 10);
+             m = parse("1" + std::string(800, '0'));
+             NumberContext* ctx = mirsys(400, 10);
+             gprime(10);
+             return ctx;
+         },
+         [&m] { trial_division(m); }},
+        // Settings the text routines cannot honour: io_buffer_size beyond the buffer.
+        {"cinstr with io_buffer_size 2048", error_io_buffer_overflow,
+         [] {
+             NumberContext* ctx = mirsys(400, 10);
+             ctx->io_buffer_size = 2048;
+             return ctx;
+         },
+         [] { cinstr(mirvar(0), std::string(1500, '1').c_str()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

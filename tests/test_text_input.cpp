@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,72 @@ TEST_F(TextInputTest, AFailedReadParsesNothing) {
         EXPECT_EQ(ctx->digit_base, 10u);
         EXPECT_TRUE(ctx->overflow_check);
         EXPECT_EQ(written(x), "77");
+        freenum(x);
+    }
+}
+
+// The stream's error indicator, left set by an earlier read that failed, says nothing of this
+// read: a last line that ends at the end of the input is read as the same line ended by a
+// newline is.
+TEST_F(TextInputTest, AnEarlierFailedReadDoesNotCutTheLastLine) {
+    for (const std::string& text : {std::string("123\n"), std::string("123")}) {
+        SCOPED_TRACE("\"" + text + "\"");
+        std::FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+        std::fputc('x', stream);  // a write to a stream opened for reading fails
+        ASSERT_NE(std::ferror(stream), 0);
+        BigNum x = mirvar(77);
+        EXPECT_EQ(cinnum(x, stream), 3);
+        EXPECT_EQ(ctx->error_code, 0);
+        EXPECT_EQ(written(x), "123");
+        std::fclose(stream);
+        freenum(x);
+    }
+}
+
+// io_buffer_size is a caller's setting, read by the routines that go through the buffer:
+// beyond the 1024 characters of the buffer every context makes it is error 17 before a
+// character is read or written; below 0 it reads as 0, where no character fits (17). x, the
+// stream and the caller's text are left as they were, and nothing is written past the buffer.
+TEST_F(TextInputTest, IoBufferSizeBeyondTheBufferOrBelowZeroIsError17) {
+    make_context(1500);
+    const std::string line = nines(1500) + "\n";  // would fit a buffer of 2048
+    BigNum long_number = mirvar(0);
+    putdig(1, long_number, 1500);  // 10^1499: 1500 digits
+    ASSERT_EQ(ctx->error_code, 0);
+    struct Case {
+        const char* name;
+        std::int32_t size;
+        long position_after;  // in the stream of `line`
+        std::function<int(BigNum x, std::FILE* stream, char* text)> call;
+    };
+    const auto read_stream = [](BigNum x, std::FILE* stream, char*) { return cinnum(x, stream); };
+    const auto read_text = [&line](BigNum x, std::FILE*, char*) { return cinstr(x, line.c_str()); };
+    const auto write_text = [long_number](BigNum, std::FILE*, char* text) {
+        return otstr(long_number, text);
+    };
+    const Case cases[] = {
+        {"cinnum, 2048", 2048, 0, read_stream},
+        {"cinnum, -1", -1, static_cast<long>(line.size()), read_stream},  // the line taken whole
+        {"cinstr, 2048", 2048, 0, read_text},
+        {"cinstr, -1", -1, 0, read_text},
+        {"otstr, 2048", 2048, 0, write_text},
+        {"otstr, the most negative", INT_MIN, 0, write_text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BigNum x = mirvar(77);
+        std::FILE* stream = fmemopen(const_cast<char*>(line.data()), line.size(), "r");
+        std::vector<char> text(4096, 'u');
+        ctx->error_code = 0;
+        ctx->io_buffer_size = c.size;
+        EXPECT_EQ(c.call(x, stream, text.data()), 0);
+        ctx->io_buffer_size = io_buffer_default_size;
+        EXPECT_EQ(ctx->error_code, error_io_buffer_overflow);
+        ctx->error_code = 0;
+        EXPECT_EQ(std::ftell(stream), c.position_after);
+        EXPECT_EQ(written(x), "77");
+        EXPECT_EQ(text, std::vector<char>(4096, 'u'));
+        std::fclose(stream);
         freenum(x);
     }
 }
@@ -511,6 +579,26 @@ TEST_F(TextInputTest, FpackBuildsUnreducedFractions) {
     BigNum long_denominator = parse(nines(200));
     fpack(long_numerator, long_denominator, fraction);
     EXPECT_EQ(ctx->error_code, error_fraction_overflow);
+}
+
+// With parts let through up to twice the capacity (overflow_check off, as for cinstr's parse),
+// a denominator of 32768 words passes the test of the parts but not its field of the header
+// (32767 words at most): error 3, the result as it was, where the header's error 7 ended the
+// process. Only double-length scratch numbers have the room.
+TEST(TextInputFpack, ADenominatorBeyondItsHeaderFieldIsError3) {
+    NumberContext* ctx = testing_support::context_of(16384 * 9);
+    ASSERT_EQ(ctx->capacity_words, 16384);
+    ctx->overflow_check = false;
+    BigNum one = mirvar(1);
+    BigNum denominator = scratch_number(ctx, scratch_denominator);
+    BigNum result = scratch_number(ctx, scratch_result);
+    putdig(1, denominator, 9 * 32767 + 1);  // 10^294903
+    ASSERT_EQ(ctx->error_code, 0);
+    ASSERT_EQ(numerator_length(denominator), 32768);
+    fpack(one, denominator, result);
+    EXPECT_EQ(ctx->error_code, error_overflow);
+    EXPECT_TRUE(is_zero(result));
+    set_to_zero(denominator);
 }
 
 }  // namespace

@@ -208,12 +208,12 @@ TEST_F(TextOutputTest, StringFormRefusesTheFirstDigitPastTheBuffer) {
 TEST_F(TextOutputTest, DigitPositions) {
     BigNum x = parse("1234567890");
     EXPECT_EQ(digit_count(x), 10);
-    EXPECT_EQ(digit_at(x, 1), 0);
-    EXPECT_EQ(digit_at(x, 2), 9);
-    EXPECT_EQ(digit_at(x, 9), 2);
-    EXPECT_EQ(digit_at(x, 10), 1);
-    EXPECT_EQ(digit_at(x, 11), 0);
-    EXPECT_EQ(digit_at(x, 100), 0);
+    EXPECT_EQ(digit_at(x, 1), 0u);
+    EXPECT_EQ(digit_at(x, 2), 9u);
+    EXPECT_EQ(digit_at(x, 9), 2u);
+    EXPECT_EQ(digit_at(x, 10), 1u);
+    EXPECT_EQ(digit_at(x, 11), 0u);
+    EXPECT_EQ(digit_at(x, 100), 0u);
     EXPECT_EQ(digit_count(parse("0")), 0);
     EXPECT_EQ(digit_count(parse("1000000000000000000")), 19);
 }

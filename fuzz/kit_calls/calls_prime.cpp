@@ -93,9 +93,9 @@ void run_isprime(Program& program) {
 
 void run_trial_division(Program& program) {
     const int x = program.number();
-    const int y = program.number();
+    program.number();  // the byte of the second number it once took, so that seeds keep their calls
     Value v[1];
-    if (!readable({x}, v) || slots[y].number == nullptr) return;
+    if (!readable({x}, v)) return;
     Outcome outcome = accepted();
     int verdict = 0;
     int magnitude_verdict = 0;  // for a negative x, which the primality test never passes
@@ -109,9 +109,7 @@ void run_trial_division(Program& program) {
     }
     other_base_rule(&outcome, {x}, v);
     int returned = -1;
-    // y is only passed: checked unchanged as a number not given.
-    const bool ok = run_call({x}, outcome,
-                             [&] { returned = trial_division(slots[x].number, slots[y].number); });
+    const bool ok = run_call({x}, outcome, [&] { returned = trial_division(slots[x].number); });
     check(ok ? returned == verdict || (v[0].numerator < 0 && returned == magnitude_verdict)
              : returned == 0,
           "trial_division's verdict differs");

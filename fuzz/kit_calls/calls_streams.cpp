@@ -106,7 +106,9 @@ void check_position(const std::string& text, const Reading& reading, bool ended,
                     std::size_t line_end, long position) {
     const long after_line =
         ended ? static_cast<long>(line_end) + 1 : static_cast<long>(text.size());
-    if (reading.error == error_io_buffer_overflow) {
+    if (reading.error == error_io_buffer_overflow && buffer_size_refused()) {
+        check(position == 0, "cinnum read a line under an io_buffer_size it refuses");
+    } else if (reading.error == error_io_buffer_overflow) {
         check(position_after_17(text, position),
               "cinnum left the rest of a line refused with error 17");
     } else if (text_base_error(ctx()->io_base, false) != 0) {
@@ -165,7 +167,7 @@ void run_cinnum(Program& program) {
     if (!failing) {
         reading = converting_reading(text.substr(0, line_length), longest_line(!ended));
         outcome = reader_outcome(reading, z, 2 * ctx()->capacity_words);
-    } else if (ctx()->io_buffer_size <= 0) {
+    } else if (ctx()->io_buffer_size <= 0 || buffer_size_refused()) {
         outcome.errors |= 1u << error_io_buffer_overflow;  // the buffer full before a read
     }
     std::FILE* stream = failing ? std::fopen("/dev/null", "w")  // reading it fails

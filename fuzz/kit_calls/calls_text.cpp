@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,16 +57,18 @@ void run_otstr(Program& program) {
     if (!readable({x}, v)) return;
     NumberContext* c = ctx();
     if (without_characters_left_out(c->digit_base)) return;
-    const int text_room = c->io_buffer_size + 1;
+    const int text_room = std::clamp(c->io_buffer_size, 0, io_buffer_default_size) + 1;
     Outcome outcome = accepted();
     std::string expected;
     if (const int error = text_base_error(c->digit_base, true); error != 0) {
         outcome = refused(error);
+    } else if (buffer_size_refused()) {
+        outcome = refused(error_io_buffer_overflow);
     } else {
         // A digit that would follow the first io_buffer_size - 5 characters is refused (17);
         // zero's "0" may be written all the same (rule buffer-size).
         expected = text_of(v[0], c->digit_base);
-        if (static_cast<int>(expected.size()) > c->io_buffer_size - 5) {
+        if (static_cast<std::int64_t>(expected.size()) > std::int64_t{c->io_buffer_size} - 5) {
             outcome = refused(error_io_buffer_overflow);
             outcome.accept = v[0].numerator == 0;
         }

@@ -1,12 +1,59 @@
 #include "outcome.hpp"
 
 #include "bignum/number.hpp"
+#include "bignum/word_base.hpp"
 
 namespace kit_calls {
 
 Settings settings(const NumberContext* c) {
     return {c->digit_base,       c->word_base, c->digits_per_word, c->io_buffer_size,
             c->primality_rounds, c->io_base,   c->overflow_check};
+}
+
+namespace {
+
+std::vector<std::uint32_t> modulus_words(const BigNumBlock* m) {
+    if (m == nullptr) return {};
+    std::vector<std::uint32_t> state{m->header, m->base_code};
+    state.insert(state.end(), m->magnitude, m->magnitude + words_in_use(m));
+    return state;
+}
+
+std::uint64_t address(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+}  // namespace
+
+KitState kit_state(const NumberContext* c) {
+    KitState state;
+    state.fields = {c->word_base,
+                    c->digit_base,
+                    static_cast<std::uint64_t>(c->digits_per_word),
+                    static_cast<std::uint64_t>(c->bits_per_word),
+                    static_cast<std::uint64_t>(c->capacity_words),
+                    static_cast<std::uint64_t>(c->trace_depth)};
+    for (int i = 0; i <= c->trace_depth && i < trace_slots; ++i) {
+        state.fields.push_back(static_cast<std::uint64_t>(c->trace[i]));
+    }
+    state.fields.insert(state.fields.end(), {c->overflow_check, c->active});
+    for (const BigNum s : c->scratch) state.fields.push_back(address(s));
+    state.fields.insert(
+        state.fields.end(),
+        {address(c->io_buffer), static_cast<std::uint64_t>(c->io_buffer_size), c->errors_as_codes,
+         static_cast<std::uint64_t>(c->primality_rounds), c->io_base, c->trace_printing,
+         address(c->small_primes), static_cast<std::uint64_t>(c->small_prime_count),
+         static_cast<std::uint64_t>(c->bytes_per_number), address(c->scratch_block),
+         c->scratch_claims, address(c->modulus), address(c->converted_modulus),
+         address(c->check_modulus), address(c->converted_check_modulus), address(c->previous)});
+    state.modulus = modulus_words(c->modulus);
+    state.check_modulus = modulus_words(c->check_modulus);
+    if (c->small_primes != nullptr) {
+        state.small_primes.assign(c->small_primes, c->small_primes + c->small_prime_count + 1);
+    }
+    state.coded_word_bases = word_base_code_count();
+    state.current_code = current_base_code();
+    return state;
 }
 
 void check_context(NumberContext* expected_context, const Settings& before) {

@@ -43,6 +43,21 @@ Settings settings(const NumberContext* c);
 // call leaves it; the scratch numbers are at zero between calls.
 void check_context(NumberContext* expected_context, const Settings& before);
 
+// What a refused call leaves as it was besides the numbers: every field of the context, but
+// for the scratch numbers prepared (each is prepared on its first use, zero either way), the
+// characters of the text buffer (the last line read, which nothing relies on) and the trace
+// above its depth; the word bases that have a code, and the current one's; the modulus a
+// caller set and isprime's, their words and converted forms; the prime table.
+struct KitState {
+    std::vector<std::uint64_t> fields;  // the context's, in their order in the record
+    std::vector<std::uint32_t> modulus, check_modulus;  // header, base code, words; or empty
+    std::vector<std::int32_t> small_primes;             // with the closing 0; or empty
+    int coded_word_bases;
+    std::uint16_t current_code;
+    bool operator==(const KitState&) const = default;
+};
+KitState kit_state(const NumberContext* c);
+
 // Runs `call` on the numbers `given` (slot indexes, the same one maybe more than once) and
 // checks the error against `expected`, the numbers given after a refusal, the others always
 // and the context. Returns whether the call was accepted; the recorded error is cleared.
@@ -58,10 +73,15 @@ bool run_call(std::initializer_list<int> given, Outcome expected, Call call) {
         before[i] = is_given[i] ? snapshot(slots[i]) : light_snapshot(slots[i]);
     }
     check(c->error_code == 0, "an error is recorded before a call");
+    const KitState kit_before = kit_state(c);
     call();
     check_context(c, settings_before);
     const int error = c->error_code;
     c->error_code = 0;
+    if (error != 0) {
+        check(kit_state(c) == kit_before,
+              "a refused call changed the context, the word bases' codes, a modulus or the table");
+    }
     if (error == 0) {
         if (!expected.accept)
             fail("the call is accepted where it must be refused, error mask",

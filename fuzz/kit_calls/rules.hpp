@@ -65,7 +65,9 @@ void modulus_after_isprime();
 int text_base_error(std::uint32_t base, bool writing);
 bool without_characters_left_out(std::uint32_t base);
 
-// Rule buffer-size: the most characters a line may hold before its end.
+// Rule buffer-size: the most characters a line may hold before its end; whether
+// io_buffer_size is beyond the buffer, which the text calls refuse before they read or write.
 int longest_line(bool ended_by_stream_end = false);
+bool buffer_size_refused();
 
 }  // namespace kit_calls

@@ -143,7 +143,7 @@ constexpr EntryPoint entry_points[] = {
     {"digit_at", [] { digit_at(nullptr, 1); }},
     {"digit_count", [] { digit_count(nullptr); }},
     {"gprime", [] { gprime(10); }},
-    {"trial_division", [] { trial_division(nullptr, nullptr); }},
+    {"trial_division", [] { trial_division(nullptr); }},
     {"prepare_monty", [] { prepare_monty(nullptr); }},
     {"powltr", [] { powltr(2, nullptr, nullptr, nullptr); }},
     {"nres_modmult", [] { nres_modmult(nullptr, nullptr, nullptr); }},

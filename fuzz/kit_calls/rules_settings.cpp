@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -112,19 +113,19 @@ void run_digits(Program& program) {
     Outcome outcome = accepted();
     other_base_rule(&outcome, {x}, v);
     int count = -1;
-    int digit = -1;
+    std::uint32_t digit = 0;
     const bool ok = run_call({x}, outcome, [&] {
         count = digit_count(slots[x].number);
-        if (base != 0) digit = digit_at(slots[x].number, p);  // a digit of 2^32 is no int
+        digit = digit_at(slots[x].number, p);
     });
     if (!ok) return;
     const mpz_class magnitude = abs(v[0].numerator);
-    const int digits = words_in_radix(magnitude, radix_of(base));
+    const std::uint64_t digit_radix = radix_of(base);  // 2^32 for digit base 0, a digit a word
+    const int digits = words_in_radix(magnitude, digit_radix);
     check(count == digits, "digit_count differs from GMP's");
-    if (base == 0) return;
     mpz_class expected = 0;
-    if (p >= 1 && p <= digits) expected = magnitude / power(base, p - 1) % base;
-    check(digit == expected.get_si(), "digit_at differs from GMP's");
+    if (p >= 1 && p <= digits) expected = magnitude / power(digit_radix, p - 1) % digit_radix;
+    check(digit == expected.get_ui(), "digit_at differs from GMP's");
 }
 
 // Rule compare-no-context. Before the first mirsys, compare reports error 18 as every entry
@@ -152,11 +153,13 @@ bool without_characters_left_out(std::uint32_t base) {
 // io_base, io_buffer_size, primality_rounds and overflow_check anywhere in their range (here
 // from the edges mostly), and every call leaves them as they were (check_context).
 //   io-base        cinstr and cinnum parse in io_base, any 32-bit value (no-character);
-//   buffer-size    io_buffer_size from 0 to the 1024 characters of the context's buffer: a
-//                  line whose characters, its newline or NUL counted, reach it is refused
-//                  (17, longest_line), and otstr refuses a digit that would follow the
-//                  first io_buffer_size - 5 characters (17), leaving the text as it was and
-//                  returning 0 (zero's "0" may be written or refused);
+//   buffer-size    io_buffer_size any 32-bit value: up to the 1024 characters of the
+//                  context's buffer a line whose characters, its newline or NUL counted,
+//                  reach it is refused (17, longest_line), and otstr refuses a digit that
+//                  would follow the first io_buffer_size - 5 characters (17), leaving the
+//                  text as it was and returning 0 (zero's "0" may be written or refused);
+//                  below 0 as at 0; beyond the buffer every reader and otstr refuse it (17)
+//                  before a character is read or written (buffer_size_refused);
 //   rounds         any primality_rounds: isprime's rounds are worked out in whole numbers,
 //                  with no overflow (documented_verdict);
 //   overflow-off   overflow_check left off: only the text input reads it, where the calls
@@ -166,6 +169,9 @@ void run_set_field(Program& program) {
                                                    61, 62, 100, 255, 256, 257, 65536, 0xFFFFFFFFu};
     static constexpr std::int32_t buffer_sizes[16] = {0, 1, 2,   3,   4,    5,    6,    7,
                                                       8, 9, 100, 512, 1021, 1022, 1023, 1024};
+    // Below zero and beyond the buffer.
+    static constexpr std::int32_t sizes_refused_or_empty[8] = {-1,   -2,   -1024,     INT32_MIN,
+                                                               1025, 2048, INT32_MAX, 5000};
     static constexpr std::int32_t rounds[16] = {
         INT32_MIN,     -1,       0, 1, 2, 5, 6, 7, 166, 167, 168, 1000, 214748364, 214748365,
         INT32_MAX - 1, INT32_MAX};
@@ -177,8 +183,9 @@ void run_set_field(Program& program) {
             if (!leave_out_io_base) c->io_base = choice < 16 ? io_bases[choice] : choice - 16u;
             break;
         case 1: {
-            const int size = choice < 16 ? buffer_sizes[choice]
-                                         : program.half_word() % (io_buffer_default_size + 1);
+            const int size = choice < 16   ? buffer_sizes[choice]
+                             : choice < 24 ? sizes_refused_or_empty[choice - 16]
+                                           : program.half_word() % (io_buffer_default_size + 1);
             if (!leave_out_buffer_size) c->io_buffer_size = size;
             break;
         }
@@ -191,10 +198,15 @@ void run_set_field(Program& program) {
     }
 }
 
+bool buffer_size_refused() {
+    return ctx()->io_buffer_size > io_buffer_default_size;
+}
+
 // The most characters a line may hold before its end: one more at the end of a stream than
-// before a newline or a NUL, which is stored and counted.
+// before a newline or a NUL, which is stored and counted; none (-1) when the size is refused.
 int longest_line(bool ended_by_stream_end) {
-    return ctx()->io_buffer_size - (ended_by_stream_end ? 1 : 2);
+    if (buffer_size_refused()) return -1;
+    return std::max(ctx()->io_buffer_size, 0) - (ended_by_stream_end ? 1 : 2);
 }
 
 }  // namespace kit_calls
