@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit.hpp"
+#include "sealed.hpp"
 #include "word_base.hpp"
 
 namespace bignum {
@@ -98,20 +99,31 @@ static_assert(is_double_length_scratch(index_of(scratch_denominator)) &&
               is_double_length_scratch(index_of(scratch_parsed)) &&
               is_double_length_scratch(index_of(scratch_result)));
 
+// The record's fields are of two kinds. The settings (errors_as_codes, error_code, io_base,
+// io_buffer_size, primality_rounds, overflow_check, trace_printing) are a caller's to set, as
+// plain fields; each routine checks the value it reads (kit.hpp). Every other field is the
+// kit's own state: any code reads it, only the kit writes it (a Sealed field, sealed.hpp,
+// written through KitWrites, kit_writes.hpp, which only the kit's files include).
+struct KitWrites;
+
 struct NumberContext {
-    std::uint32_t word_base;          // radix of one magnitude word; 0 stands for 2^32
-    std::uint32_t digit_base;         // base in which numbers are written and parsed
-    std::int32_t digits_per_word;     // digit_base digits held by one word
-    std::int32_t bits_per_word;       // floor(log2(word_base)); 32 when word_base is 0
-    std::int32_t capacity_words;      // most magnitude words a number may have
-    std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
-    std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
-    bool overflow_check;              // results beyond capacity_words raise error 3
-    bool active;                      // the context is completely built
+    template <class T, class Read = const T&>
+    using KitOnly = Sealed<T, KitWrites, Read>;
+
+    KitOnly<std::uint32_t> word_base;       // radix of one magnitude word; 0 stands for 2^32
+    KitOnly<std::uint32_t> digit_base;      // base in which numbers are written and parsed
+    KitOnly<std::int32_t> digits_per_word;  // digit_base digits held by one word
+    KitOnly<std::int32_t> bits_per_word;    // floor(log2(word_base)); 32 when word_base is 0
+    KitOnly<std::int32_t> capacity_words;   // most magnitude words a number may have
+    KitOnly<std::int32_t> trace_depth;      // nesting depth of traced routines; 0 = the program
+    KitOnly<std::int32_t[trace_slots], const std::int32_t*>
+        trace;             // routine id at each depth; trace[0] = 0
+    bool overflow_check;   // results beyond capacity_words raise error 3
+    KitOnly<bool> active;  // the context is completely built
     // Working numbers in scratch_block: each handle is the start of the number's first slot,
     // whose contents mean nothing until it is prepared. Read them with scratch_number only.
-    BigNum scratch[scratch_count];
-    char* io_buffer;  // io_buffer_size characters plus a terminating NUL
+    KitOnly<BigNum> scratch[scratch_count];
+    KitOnly<char*, const char*> io_buffer;  // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
     bool errors_as_codes;     // record errors in error_code instead of reporting them
     std::int32_t error_code;  // while non-zero every traced routine returns at once
@@ -121,28 +133,28 @@ struct NumberContext {
     // The primes of the last gprime, ascending, then a 0: none until trial division or a
     // caller builds it. Trial division rebuilds it with gprime(1000) unless it holds exactly
     // the 168 primes below 1000, so a caller's table never changes a verdict.
-    std::int32_t* small_primes;
-    std::int32_t small_prime_count;  // entries of small_primes before its 0
-    std::int32_t bytes_per_number;   // size of one number's storage block
-    void* scratch_block;             // 23 slots of bytes_per_number, written as they are used
+    KitOnly<std::int32_t*, const std::int32_t*> small_primes;
+    KitOnly<std::int32_t> small_prime_count;  // entries of small_primes before its 0
+    KitOnly<std::int32_t> bytes_per_number;   // size of one number's storage block
+    KitOnly<void*> scratch_block;  // 23 slots of bytes_per_number, written as they are used
     // Bit i set once scratch[i] is prepared (see scratch_number); never cleared.
-    std::uint32_t scratch_prepared;
+    KitOnly<std::uint32_t> scratch_prepared;
     // Bit i set while scratch[i] is claimed (scratch.hpp).
-    std::uint32_t scratch_claims;
+    KitOnly<std::uint32_t> scratch_claims;
 
     // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
     // same value in GMP's form, converted once per modulus.
-    BigNum modulus;
-    kernel::Modulus* converted_modulus;
+    KitOnly<BigNum> modulus;
+    KitOnly<kernel::Modulus*> converted_modulus;
     // isprime's own modulus, in the same two forms, which its rounds are handed: a check never
     // touches the two above, so the modulus a caller set is the one in use after it, and a
     // check of the same x again finds its modulus converted.
-    BigNum check_modulus;
-    kernel::Modulus* converted_check_modulus;
+    KitOnly<BigNum> check_modulus;
+    KitOnly<kernel::Modulus*> converted_check_modulus;
 
     // The context that was current before this one: keeps every context reachable until
     // the process ends, as nothing ever releases one.
-    NumberContext* previous;
+    KitOnly<NumberContext*> previous;
 };
 
 namespace detail {

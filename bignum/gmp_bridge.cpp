@@ -6,6 +6,7 @@
 #include <cassert>
 #include <new>
 
+#include "kit_writes.hpp"
 #include "storage.hpp"
 #include "word_base.hpp"
 

@@ -21,11 +21,9 @@ BigNum mirvar(std::int32_t initial) {
     auto* block = static_cast<unsigned char*>(kit_alloc(1, ctx->bytes_per_number));
     if (block == nullptr) return nullptr;
     auto* x = reinterpret_cast<BigNumBlock*>(block);
-    x->header = 0;
-    x->room = static_cast<std::uint16_t>(ctx->capacity_words);
-    x->base_code = current_base_code();
-    x->magnitude =
-        reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words;
+    BigNumBlock::make(
+        x, static_cast<std::uint16_t>(ctx->capacity_words), current_base_code(),
+        reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words);
     if (initial != 0) set_to_int(initial, x);
     return x;
 }

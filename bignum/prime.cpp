@@ -7,6 +7,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "kit_writes.hpp"
 #include "operand.hpp"
 #include "scratch.hpp"
 #include "trace.hpp"
@@ -58,9 +59,9 @@ void gprime(std::int32_t maxp) {
     table[next] = 0;
     kit_free(flags);
     // The table it replaces is the context's alone: nothing else points into it.
-    kit_free(ctx->small_primes);
-    ctx->small_primes = table;
-    ctx->small_prime_count = count;
+    kit_free(kit_field(ctx->small_primes));
+    kit_field(ctx->small_primes) = table;
+    kit_field(ctx->small_prime_count) = count;
 }
 
 int trial_division(const BigNumBlock* x, const BigNumBlock* /*y*/) {
@@ -112,11 +113,11 @@ struct ModulusHome {
 };
 
 ModulusHome callers_modulus(NumberContext* ctx) {
-    return {&ctx->modulus, &ctx->converted_modulus};
+    return {&kit_field(ctx->modulus), &kit_field(ctx->converted_modulus)};
 }
 
 ModulusHome checks_modulus(NumberContext* ctx) {
-    return {&ctx->check_modulus, &ctx->converted_check_modulus};
+    return {&kit_field(ctx->check_modulus), &kit_field(ctx->converted_check_modulus)};
 }
 
 // prepare_monty (prime.hpp), m kept in `home`: traced as prepare_monty.

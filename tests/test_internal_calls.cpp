@@ -10,6 +10,7 @@
 #include "bignum/arith.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/trace.hpp"
+#include "block_for_tests.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
@@ -26,7 +27,7 @@ using InternalCallTest = DecimalContext;
 // A number's header and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x, int room) {
     std::vector<std::uint32_t> state{x->header};
-    state.insert(state.end(), x->magnitude, x->magnitude + room);
+    state.insert(state.end(), x->magnitude.get(), x->magnitude.get() + room);
     return state;
 }
 
@@ -83,7 +84,7 @@ TEST_F(InternalCallTest, SetHeaderStoresLengthsThatFitAndRefusesOthers) {
     EXPECT_EQ(numerator_length(x), 0xFFFF);
     EXPECT_EQ(denominator_length(x), 0x7FFF);
     EXPECT_TRUE(is_negative(x));
-    x->header = 0;
+    set_header_word(x, 0);
 
     struct Case {
         int numerator_words;

@@ -58,7 +58,7 @@ std::vector<State> states_of(const Numbers& n, int room) {
     std::vector<State> states;
     for (BigNum x : {n.full, n.negative_full, n.big, n.fraction, n.seven, n.zero, n.z}) {
         states.push_back(
-            {x->header, std::vector<std::uint32_t>(x->magnitude, x->magnitude + room)});
+            {x->header, std::vector<std::uint32_t>(x->magnitude.get(), x->magnitude.get() + room)});
     }
     return states;
 }
