@@ -231,16 +231,24 @@ void* kit_alloc(std::int32_t count, std::int32_t size);
 void kit_free(void* block);
 
 // The current word base is held twice: as the current context's word_base and as the code
-// of the registry's current word base (word_base.hpp), both set by set_digit_base alone, and
-// read through the two functions below and current_base_code(). Builds with assertions check
-// at each read of the context's that the two agree.
+// of the registry's current word base (word_base.hpp). Both are set by set_digit_base alone,
+// together (no other code can write the context's, a field only the kit sets). The kit reads
+// the word base only through word_radix below, which checks in every build that the two
+// agree, and the code through current_base_code().
 inline bool word_base_agrees(const NumberContext* ctx) {
     return ctx != current_context() || ctx->word_base == current_word_base();
 }
 
-// The radix of one word as a 64-bit value (2^32 when word_base is 0).
+// Reports a context whose word base is not the registry's (see above): a kit fault, reported
+// as error 7 from the routine in progress; the process ends. (In context.cpp.)
+[[noreturn]] void refuse_word_base_disagreement();
+
+// The radix of one word of ctx as a 64-bit value (2^32 when word_base is 0), once the two
+// holders of the current word base are found to agree.
 inline std::uint64_t word_radix(const NumberContext* ctx) {
-    assert(word_base_agrees(ctx));
+    if (!word_base_agrees(ctx)) [[unlikely]] {
+        refuse_word_base_disagreement();
+    }
     return radix_of_word_base(ctx->word_base);
 }
 

@@ -98,7 +98,7 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     // Errors are reported, never recorded, while the context is built: each ends the process.
     if (!is_digit_base(base)) report_error_and_exit(error_illegal_base);
     set_digit_base(base);
-    kit_field(ctx->bits_per_word) = floor_log2(radix_of_word_base(ctx->word_base));
+    kit_field(ctx->bits_per_word) = floor_log2(word_radix(ctx));
     const std::int64_t capacity = capacity_for(digits, ctx);
     set_starting_state(ctx);
     if (2 * capacity + 1 > max_doubled_capacity) report_error_and_exit(error_numbers_too_big);

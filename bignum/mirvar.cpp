@@ -35,10 +35,9 @@ void freenum(BigNum x) {
 }
 
 void set_to_int(std::int32_t n, BigNum x) {
-    [[maybe_unused]] const NumberContext* ctx = require_context();
-    // The radix from the registry, as is the code the destination writes.
-    assert(word_base_agrees(ctx));
-    const std::uint64_t radix = radix_of_word_base(current_word_base());
+    const NumberContext* ctx = require_context();
+    // The radix of the word base whose code the destination writes.
+    const std::uint64_t radix = word_radix(ctx);
     const bool negative = n < 0;
     // |n| as unsigned: up to 2^31 for the most negative n, at most 31 words of radix 2 and up.
     std::uint32_t value =

@@ -226,6 +226,7 @@ namespace {
 // Ends at once, returning 0, when an error is recorded: subdiv's neutral result 0 would read
 // as "2 divides".
 int split_powers_of_two(const BigNumBlock* x_minus_1, BigNum d, BigNum half) {
+    assert(!is_zero(x_minus_1) && "split_powers_of_two: 0 has no odd part");
     if (!copy(x_minus_1, d)) return 0;
     for (int s = 0;; ++s) {
         const std::int32_t remainder = subdiv(d, 2, half);

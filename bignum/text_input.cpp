@@ -32,8 +32,8 @@ struct ParseFormat {
 
 // The format of the context's digit_base and overflow_check, as putdig, fpack and instr use.
 ParseFormat context_format(const NumberContext* ctx) {
-    assert(word_base_agrees(ctx));
-    return {{ctx->digit_base, ctx->word_base, ctx->digits_per_word},
+    const auto word_base = static_cast<std::uint32_t>(word_radix(ctx));  // 2^32 stands as 0
+    return {{ctx->digit_base, word_base, ctx->digits_per_word},
             ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words,
             current_base_code()};
 }
