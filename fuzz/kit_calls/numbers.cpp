@@ -90,7 +90,7 @@ bool readable(std::initializer_list<int> numbers, Value* values) {
 
 bool writable(int i, int limit) {
     if (slots[i].number == nullptr) return false;
-    return !(leave_out_small_room && slots[i].room < std::max(limit, ctx()->capacity_words));
+    return !(leave_out_small_room && slots[i].room < std::max<int>(limit, ctx()->capacity_words));
 }
 
 bool fits(int i, int words) {
