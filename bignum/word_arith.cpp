@@ -101,7 +101,7 @@ int multiply_magnitude(Words a, std::uint64_t k, Output out) {
     std::uint32_t* r = out.words();
     std::uint64_t carry = 0;
     if (radix == kernel::decimal_radix) {
-        carry = kernel::multiply_decimal_words(x, length, k, r);
+        carry = kernel::multiply_decimal_words(a, k, out);
     } else {  // other radixes: one carry chain
         for (int i = 0; i < length; ++i) {
             const std::uint64_t t = x[i] * k + carry;

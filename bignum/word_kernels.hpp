@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
+#include "words.hpp"
+
 namespace bignum::kernel {
 
 inline constexpr std::uint64_t decimal_radix = 1000000000u;
 
-// r = a * k for `length` words of radix 10^9 and 0 <= k <= 2^31. Returns the carry beyond
-// the top word. r may be a. Picks the fastest form the processor runs, probed on the first call.
-std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
-                                     std::uint32_t* r);
+// The first a.length() words of r = a * k, for a in radix 10^9 and 0 <= k <= 2^31, r having
+// room for them (asserted, as are the radix and k). Returns the carry beyond the top word. r
+// may start where a does. Picks the fastest form the processor runs, probed on the first call.
+std::uint64_t multiply_decimal_words(Words a, std::uint64_t k, Output r);
 
 // The forms, for tests and benchmarks: one for any processor, and vector forms of eight words
 // (AVX2 and FMA) and sixteen words (AVX-512 F and VL) at a time, for k < 2^21 (larger k go to
