@@ -1,7 +1,6 @@
 #include "word_kernels.hpp"
 
 #include <atomic>
-#include <cassert>
 
 // The vector forms are x86-64 code, each function of a form built for its instruction set
 // (MQF_TARGET_*); MQF_PORTABLE_KERNEL (the CMake option) leaves them out. A test build
@@ -400,10 +399,9 @@ WordKernel fastest_word_kernel() {
     return fastest_form();
 }
 
-std::uint64_t multiply_decimal_words(Words a, std::uint64_t k, Output r) {
-    assert(a.radix() == decimal_radix && k <= (std::uint64_t{1} << 31) && a.length() <= r.room() &&
-           same_start_or_apart(a, r));
-    return fastest.load(std::memory_order_relaxed)(a.data(), a.length(), k, r.words());
+std::uint64_t detail::multiply_decimal_words_fastest(const std::uint32_t* a, int length,
+                                                     std::uint64_t k, std::uint32_t* r) {
+    return fastest.load(std::memory_order_relaxed)(a, length, k, r);
 }
 
 }  // namespace bignum::kernel
