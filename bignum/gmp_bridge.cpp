@@ -6,7 +6,6 @@
 #include <cassert>
 #include <new>
 
-#include "kit_writes.hpp"
 #include "storage.hpp"
 #include "word_base.hpp"
 
@@ -395,10 +394,11 @@ int convert_magnitude(Words a, std::uint64_t radix, Output out) {
     return store_within(x.get(), out.words(), out.room(), radix);
 }
 
-int round_trip_magnitude(Words a, std::uint32_t* out) {
+int round_trip_magnitude(Words a, Output out) {
+    assert(a.length() <= out.room());
     Integer x;
     load(x.get(), a);
-    return store(x.get(), out, a.radix());
+    return store(x.get(), out.words(), a.radix());
 }
 
 }  // namespace bignum::kernel

@@ -23,8 +23,8 @@ namespace bignum::kernel {
 // Every kernel below that writes words writes them through an Output (words.hpp), at most its
 // room: a result that needs more is not written, and the kernel says so (-1, or false).
 // Callers check the kit's bounds first, so that this happens only for operands made under
-// another context. (round_trip_magnitude, last, is a helper of the tests: it writes into the
-// words it is given, as many as a has.)
+// another context. (round_trip_magnitude, last, is a helper of the tests: its Output must
+// have room for as many words as a has.)
 
 // out = a * b. Returns the product's length, or -1.
 int multiply_magnitudes(Words a, Words b, Output out);
@@ -82,7 +82,7 @@ int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out);
 int convert_magnitude(Words a, std::uint64_t radix, Output out);
 
 // Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix, out
-// having room for a's words. Returns its length.
-int round_trip_magnitude(Words a, std::uint32_t* out);
+// having room for a's words (asserted). Returns its length.
+int round_trip_magnitude(Words a, Output out);
 
 }  // namespace bignum::kernel

@@ -55,7 +55,7 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
             std::vector<std::uint32_t> out(words.size() + 1, 0xDEADBEEFu);
             const int length = kernel::round_trip_magnitude(
                 WordsForTests::of(words.data(), static_cast<int>(words.size()), word_radix(ctx)),
-                out.data());
+                WordsForTests::into(out.data(), static_cast<int>(out.size())));
             ASSERT_EQ(length, static_cast<int>(words.size()));
             EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing written above the top word
             out.resize(words.size());
