@@ -38,11 +38,8 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.
     const int length =
-        kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(), gcd.output());
-    if (length < 0) {
-        gcd.refuse();
-        return 0;
-    }
+        kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(), Reserving(gcd));
+    if (length < 0) return 0;  // refused by its reservation (3)
     gcd.set_integer(length, false);
     assert(is_normalized(z));
     return length;

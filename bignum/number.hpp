@@ -108,9 +108,9 @@ void set_to_zero(BigNum x);
 // Destination: the door through which a routine writes the number it delivers a result into.
 // It knows the most words the number may receive: the lesser of its room and the current
 // capacity_words (or the limit the routine's rule gives). Its words are had only as an Output
-// (words.hpp), of exactly the words a result takes once they are found to fit (reserve), or of
-// the whole limit for a kernel that tests its result's length against the Output it is handed
-// and writes none of a result beyond it (output); a result beyond the limit raises the error
+// (words.hpp), of exactly the words a result takes once they are found to fit (reserve: the
+// one door, which a kernel that learns the length as it computes it reaches through Reserving,
+// below); a result beyond the limit raises the error
 // the routine's rule names (3, or 13 for fpack) before a word is written, so that the number
 // is left as it was. Once the words are written, the routine sets the value: the words from
 // the new length up to those the number had in use are cleared, and the header is set, with
@@ -148,13 +148,6 @@ class Destination {
         return Output(BigNumBlock::words_of(x_), length);
     }
 
-    // The number's words up to limit(), for a kernel that writes none of a result longer than
-    // the Output it is handed (refuse() then).
-    Output output() const { return Output(BigNumBlock::words_of(x_), limit_); }
-
-    // Refuses a result found longer than limit() by a kernel that wrote none of it.
-    void refuse(std::int32_t error = error_overflow) const { report_error(error); }
-
     // The integer held in the first `length` words, with the sign `negative` unless it is 0.
     void set_integer(int length, bool negative) const { set_parts(length, 0, negative); }
 
@@ -183,6 +176,20 @@ class Destination {
     int old_words_;
     int limit_;
     std::uint16_t code_;
+};
+
+// A Destination's words as a Reservation (words.hpp), for a kernel that learns its result's
+// length as it computes it: reserve(n) is the destination's own, its room test and its error 3.
+class Reserving final : public Reservation {
+  public:
+    explicit Reserving(const Destination& destination) : destination_(destination) {}
+    int limit() const override { return destination_.limit(); }
+    std::optional<Output> reserve(int length) const override {
+        return destination_.reserve(length);
+    }
+
+  private:
+    const Destination& destination_;
 };
 
 // Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero); the

@@ -170,11 +170,8 @@ void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, Bi
     const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_modulus made sure); w's room may be less.
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
-                                         *home.converted, power.output());
-    if (length < 0) {
-        power.refuse();
-        return;
-    }
+                                         *home.converted, Reserving(power));
+    if (length < 0) return;  // refused by its reservation (3)
     power.set_integer(length, false);
     assert(is_normalized(w));
 }
@@ -197,11 +194,8 @@ void multiply_modulo(const BigNumBlock* x, const BigNumBlock* y, BigNum w, Modul
     // The residue of the signed product, in [0, m).
     const int length =
         kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
-                             is_negative(x) != is_negative(y), modulus, product.output());
-    if (length < 0) {
-        product.refuse();
-        return;
-    }
+                             is_negative(x) != is_negative(y), modulus, Reserving(product));
+    if (length < 0) return;  // refused by its reservation (3)
     product.set_integer(length, false);
     assert(is_normalized(w));
 }

@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace bignum {
 
@@ -67,6 +68,23 @@ class Output {
 
     std::uint32_t* words_;
     int room_;
+};
+
+// Reservation: where a kernel writes a result whose length it learns only once it has computed
+// it (GMP's kernels, gmp_bridge.hpp). The kernel asks for the words the result takes once it
+// knows them (reserve): an Output of exactly that many, once they are found within limit(),
+// else none and the error the reservation's owner names raised, so that nothing is written. A
+// Destination's (Reserving, number.hpp) is the one a routine hands a kernel.
+class Reservation {
+  public:
+    virtual int limit() const = 0;
+    virtual std::optional<Output> reserve(int length) const = 0;
+
+  protected:
+    Reservation() = default;
+    Reservation(const Reservation&) = default;
+    Reservation& operator=(const Reservation&) = default;
+    ~Reservation() = default;
 };
 
 #ifndef MQF_KIT_TESTS
