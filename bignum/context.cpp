@@ -1,6 +1,6 @@
-// The context's storage, below the routine trace: nothing here enters the trace. Error 8 is
-// raised here through report_error (kit.hpp), and a kit fault (7) through report_error_and_exit
-// (trace.hpp). mirsys, which builds a context under the trace, is in mirsys.cpp.
+// The context's storage, below the routine trace: nothing here enters the trace, and the one
+// error raised here (8) goes through report_error (kit.hpp). mirsys, which builds a context
+// under the trace, is in mirsys.cpp.
 #include "context.hpp"
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include "kit_writes.hpp"
 #include "number_block.hpp"
 #include "storage.hpp"
-#include "trace.hpp"
 #include "word_base.hpp"
 
 namespace bignum {
@@ -102,10 +101,6 @@ void prepare_scratch_number(NumberContext* ctx, int i) {
     BigNumBlock::make(number, static_cast<std::uint16_t>(slots * ctx->capacity_words),
                       current_base_code(), reinterpret_cast<std::uint32_t*>(number + 1));
     kit_field(ctx->scratch_prepared) |= std::uint32_t{1} << i;
-}
-
-void refuse_word_base_disagreement() {
-    report_error_and_exit(error_illegal_parameter);
 }
 
 void kit_free(void* block) {

@@ -240,7 +240,8 @@ inline bool word_base_agrees(const NumberContext* ctx) {
 }
 
 // Reports a context whose word base is not the registry's (see above): a kit fault, reported
-// as error 7 from the routine in progress; the process ends. (In context.cpp.)
+// as error 7 from the routine in progress; the process ends. (In mirsys.cpp, beside
+// set_digit_base, which sets both.)
 [[noreturn]] void refuse_word_base_disagreement();
 
 // The radix of one word of ctx as a 64-bit value (2^32 when word_base is 0), once the two

@@ -85,6 +85,10 @@ void set_digit_base(std::uint32_t base) {
     detail::current_code = code;
 }
 
+void refuse_word_base_disagreement() {
+    report_error_and_exit(error_illegal_parameter);
+}
+
 std::uint16_t code_of_word_base(std::uint32_t word_base) {
     const std::optional<std::uint16_t> code = word_base_code(word_base);
     if (!code) [[unlikely]] {
