@@ -288,10 +288,11 @@ void convert_decimal_words(benchmark::State& state) {
     // `count` whole words of 10^9, read as every routine reads an operand.
     BigNum x = number_from_digits(decimal_digits(9 * count, '1', 13));
     const bignum::Operand operand(ctx, x, bignum::scratch_first_operand);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(count));
+    // The words go where a routine's would: into a claimed scratch number.
+    bignum::ScratchClaim claim(ctx, bignum::scratch_result);
+    const bignum::Output out = claim.output(count);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            bignum::kernel::round_trip_magnitude(operand.numerator(), out.data()));
+        benchmark::DoNotOptimize(bignum::kernel::round_trip_magnitude(operand.numerator(), out));
     }
     state.counters["ns_per_word"] = per_unit(count);
     bignum::freenum(x);

@@ -27,7 +27,7 @@ void cbase(const BigNumBlock* source, BigNum destination) {
     const int words = words_in_use(rebuilt);
     const std::optional<Output> out = converted.reserve(words);
     if (!out) return;
-    std::copy_n(rebuilt->magnitude, words, out->words());
+    std::copy_n(rebuilt->magnitude.get(), words, out->words());
     converted.set_parts(numerator_length(rebuilt), denominator_length(rebuilt),
                         is_negative(rebuilt));
     assert(is_normalized(destination));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit_writes.hpp"
 #include "number_block.hpp"
 #include "storage.hpp"
 #include "word_base.hpp"
@@ -49,21 +50,21 @@ void* allocate(std::int32_t count, std::int32_t size, Fill fill) {
 // Sets the handles of the scratch numbers to the starts of their first slots (see
 // scratch_first_slot), by address alone: the block is not written until a number is used.
 void carve_scratch_numbers(NumberContext* ctx) {
-    auto* block = static_cast<unsigned char*>(ctx->scratch_block);
+    auto* block = static_cast<unsigned char*>(ctx->scratch_block.get());
     for (int i = 0; i < scratch_count; ++i) {
-        ctx->scratch[i] = reinterpret_cast<BigNumBlock*>(
+        kit_field(ctx->scratch[i]) = reinterpret_cast<BigNumBlock*>(
             block + static_cast<std::size_t>(scratch_first_slot[i]) *
                         static_cast<std::size_t>(ctx->bytes_per_number));
     }
-    ctx->scratch_prepared = 0;
+    kit_field(ctx->scratch_prepared) = 0;
 }
 
 }  // namespace
 
 void make_scratch_numbers(std::int32_t capacity, NumberContext* ctx) {
-    ctx->capacity_words = capacity;
-    ctx->bytes_per_number = static_cast<std::int32_t>(number_block_size(capacity));
-    ctx->scratch_block = allocate(scratch_slot_count, ctx->bytes_per_number, Fill::none);
+    kit_field(ctx->capacity_words) = capacity;
+    kit_field(ctx->bytes_per_number) = static_cast<std::int32_t>(number_block_size(capacity));
+    kit_field(ctx->scratch_block) = allocate(scratch_slot_count, ctx->bytes_per_number, Fill::none);
     if (ctx->scratch_block != nullptr) carve_scratch_numbers(ctx);
 }
 
@@ -97,11 +98,9 @@ void prepare_scratch_number(NumberContext* ctx, int i) {
     const int slots = scratch_first_slot[i + 1] - scratch_first_slot[i];
     std::memset(number, 0,
                 static_cast<std::size_t>(slots) * static_cast<std::size_t>(ctx->bytes_per_number));
-    number->header = 0;
-    number->room = static_cast<std::uint16_t>(slots * ctx->capacity_words);
-    number->base_code = current_base_code();
-    number->magnitude = reinterpret_cast<std::uint32_t*>(number + 1);
-    ctx->scratch_prepared |= std::uint32_t{1} << i;
+    BigNumBlock::make(number, static_cast<std::uint16_t>(slots * ctx->capacity_words),
+                      current_base_code(), reinterpret_cast<std::uint32_t*>(number + 1));
+    kit_field(ctx->scratch_prepared) |= std::uint32_t{1} << i;
 }
 
 void kit_free(void* block) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit.hpp"
+#include "sealed.hpp"
 #include "word_base.hpp"
 
 namespace bignum {
@@ -98,22 +99,33 @@ static_assert(is_double_length_scratch(index_of(scratch_denominator)) &&
               is_double_length_scratch(index_of(scratch_parsed)) &&
               is_double_length_scratch(index_of(scratch_result)));
 
+// The record's fields are of two kinds. The settings (errors_as_codes, error_code, io_base,
+// io_buffer_size, primality_rounds, overflow_check, trace_printing) are a caller's to set, as
+// plain fields; each routine checks the value it reads (kit.hpp). Every other field is the
+// kit's own state: any code reads it, only the kit writes it (a Sealed field, sealed.hpp,
+// written through KitWrites, kit_writes.hpp, which only the kit's files include).
+struct KitWrites;
+
 struct NumberContext {
-    std::uint32_t word_base;       // radix of one magnitude word; 0 stands for 2^32
-    std::uint32_t digit_base;      // base in which numbers are written and parsed
-    std::int32_t digits_per_word;  // digit_base digits held by one word
+    template <class T, class Read = const T&>
+    using KitOnly = Sealed<T, KitWrites, Read>;
+
+    KitOnly<std::uint32_t> word_base;       // radix of one magnitude word; 0 stands for 2^32
+    KitOnly<std::uint32_t> digit_base;      // base in which numbers are written and parsed
+    KitOnly<std::int32_t> digits_per_word;  // digit_base digits held by one word
     // floor(log2) of the word base mirsys made the context in (32 for 2^32), by which it
     // sized a capacity given in bytes; set_digit_base leaves it as it was.
-    std::int32_t bits_per_word;
-    std::int32_t capacity_words;      // most magnitude words a number may have
-    std::int32_t trace_depth;         // nesting depth of traced routines; 0 = the program
-    std::int32_t trace[trace_slots];  // routine id at each depth; trace[0] = 0
-    bool overflow_check;              // results beyond capacity_words raise error 3
-    bool active;                      // the context is completely built
+    KitOnly<std::int32_t> bits_per_word;
+    KitOnly<std::int32_t> capacity_words;   // most magnitude words a number may have
+    KitOnly<std::int32_t> trace_depth;      // nesting depth of traced routines; 0 = the program
+    KitOnly<std::int32_t[trace_slots], const std::int32_t*>
+        trace;             // routine id at each depth; trace[0] = 0
+    bool overflow_check;   // results beyond capacity_words raise error 3
+    KitOnly<bool> active;  // the context is completely built
     // Working numbers in scratch_block: each handle is the start of the number's first slot,
     // whose contents mean nothing until it is prepared. Read them with scratch_number only.
-    BigNum scratch[scratch_count];
-    char* io_buffer;  // io_buffer_size characters plus a terminating NUL
+    KitOnly<BigNum> scratch[scratch_count];
+    KitOnly<char*, const char*> io_buffer;  // io_buffer_size characters plus a terminating NUL
     std::int32_t io_buffer_size;
     bool errors_as_codes;     // record errors in error_code instead of reporting them
     std::int32_t error_code;  // while non-zero every traced routine returns at once
@@ -123,28 +135,28 @@ struct NumberContext {
     // The primes of the last gprime, ascending, then a 0: none until trial division or a
     // caller builds it. Trial division rebuilds it with gprime(1000) unless it holds exactly
     // the 168 primes below 1000, so a caller's table never changes a verdict.
-    std::int32_t* small_primes;
-    std::int32_t small_prime_count;  // entries of small_primes before its 0
-    std::int32_t bytes_per_number;   // size of one number's storage block
-    void* scratch_block;             // 23 slots of bytes_per_number, written as they are used
+    KitOnly<std::int32_t*, const std::int32_t*> small_primes;
+    KitOnly<std::int32_t> small_prime_count;  // entries of small_primes before its 0
+    KitOnly<std::int32_t> bytes_per_number;   // size of one number's storage block
+    KitOnly<void*> scratch_block;  // 23 slots of bytes_per_number, written as they are used
     // Bit i set once scratch[i] is prepared (see scratch_number); never cleared.
-    std::uint32_t scratch_prepared;
+    KitOnly<std::uint32_t> scratch_prepared;
     // Bit i set while scratch[i] is claimed (scratch.hpp).
-    std::uint32_t scratch_claims;
+    KitOnly<std::uint32_t> scratch_claims;
 
     // The modulus of the primality test's rounds, set by prepare_monty: its words, and the
     // same value in GMP's form, converted once per modulus.
-    BigNum modulus;
-    kernel::Modulus* converted_modulus;
+    KitOnly<BigNum> modulus;
+    KitOnly<kernel::Modulus*> converted_modulus;
     // isprime's own modulus, in the same two forms, which its rounds are handed: a check never
     // touches the two above, so the modulus a caller set is the one in use after it, and a
     // check of the same x again finds its modulus converted.
-    BigNum check_modulus;
-    kernel::Modulus* converted_check_modulus;
+    KitOnly<BigNum> check_modulus;
+    KitOnly<kernel::Modulus*> converted_check_modulus;
 
     // The context that was current before this one: keeps every context reachable until
     // the process ends, as nothing ever releases one.
-    NumberContext* previous;
+    KitOnly<NumberContext*> previous;
 };
 
 namespace detail {
@@ -233,17 +245,25 @@ void* kit_alloc(std::int32_t count, std::int32_t size);
 void kit_free(void* block);
 
 // The current word base is held twice: as the current context's word_base and as the code
-// of the registry's current word base (word_base.hpp), both set by set_digit_base alone. The
-// kit's routines read the code (current_base_code()); the context's word_base is read where a
-// number is made (mirvar) and where the reader takes the context's format, where builds with
-// assertions check that the two agree, and by mirsys as it sets bits_per_word.
+// of the registry's current word base (word_base.hpp). Both are set by set_digit_base alone,
+// together (no other code can write the context's, a field only the kit sets). The kit reads
+// the word base only through word_radix below, which checks in every build that the two
+// agree, and the code through current_base_code().
 inline bool word_base_agrees(const NumberContext* ctx) {
     return ctx != current_context() || ctx->word_base == current_word_base();
 }
 
-// The radix of one word as a 64-bit value (2^32 when word_base is 0).
+// Reports a context whose word base is not the registry's (see above): a kit fault, reported
+// as error 7 from the routine in progress; the process ends. (In mirsys.cpp, beside
+// set_digit_base, which sets both.)
+[[noreturn]] void refuse_word_base_disagreement();
+
+// The radix of one word of ctx as a 64-bit value (2^32 when word_base is 0), once the two
+// holders of the current word base are found to agree.
 inline std::uint64_t word_radix(const NumberContext* ctx) {
-    assert(word_base_agrees(ctx));
+    if (!word_base_agrees(ctx)) [[unlikely]] {
+        refuse_word_base_disagreement();
+    }
     return radix_of_word_base(ctx->word_base);
 }
 

@@ -33,18 +33,16 @@ void divide(BigNum x, const BigNumBlock* y, BigNum z) {
     if (z == x) {
         // The remainder is dropped: the quotient-only kernel computes none.
         if (!kernel::divide_magnitudes(operands.x().numerator(), operands.y().numerator(),
-                                       quotient.output(), &quotient_length)) {
-            quotient.refuse();
-            return;
+                                       Reserving(quotient), &quotient_length)) {
+            return;  // refused by its reservation (3)
         }
         quotient.set_integer(quotient_length, quotient_negative);
     } else {
         const Destination remainder(x, ctx->capacity_words);
         if (!kernel::divide_magnitudes(operands.x().numerator(), operands.y().numerator(),
-                                       quotient.output(), &quotient_length, remainder.output(),
+                                       Reserving(quotient), &quotient_length, Reserving(remainder),
                                        &remainder_length)) {
-            quotient.refuse();
-            return;
+            return;  // refused by a reservation (3)
         }
         remainder.set_integer(remainder_length, x_negative);
         quotient.set_integer(quotient_length, quotient_negative);

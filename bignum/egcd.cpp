@@ -23,7 +23,7 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         const int denominator = denominator_length(x);
         const std::optional<Output> out = gcd.reserve(numerator + denominator);
         if (!out) return 0;
-        if (x != z) std::copy_n(x->magnitude, numerator + denominator, out->words());
+        if (x != z) std::copy_n(x->magnitude.get(), numerator + denominator, out->words());
         gcd.set_parts(numerator, denominator, false);
         return numerator + denominator;
     }
@@ -38,11 +38,8 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
     // The gcd is at most the smaller operand (|y| when x is zero): only operands made under a
     // larger context can make it longer than the limit.
     const int length =
-        kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(), gcd.output());
-    if (length < 0) {
-        gcd.refuse();
-        return 0;
-    }
+        kernel::gcd_magnitudes(operands.x().numerator(), operands.y().numerator(), Reserving(gcd));
+    if (length < 0) return 0;  // refused by its reservation (3)
     gcd.set_integer(length, false);
     assert(is_normalized(z));
     return length;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <optional>
 
 #include "storage.hpp"
 #include "word_base.hpp"
@@ -299,6 +300,22 @@ int store_within(mpz_srcptr value, std::uint32_t* words, int room, std::uint64_t
     return store(value, words, radix);
 }
 
+// The words of `into` for |value|, in `radix`: reserved for the bound from above on its words,
+// or, when that passes the limit, for the limit once |value| is found to fit it exactly; none
+// (the reservation's error raised) when it needs more.
+std::optional<Output> reserve_for(mpz_srcptr value, const Reservation& into, std::uint64_t radix) {
+    int length = most_words(value, radix);
+    if (length > into.limit() && fits_in_words(value, into.limit(), radix)) length = into.limit();
+    return into.reserve(length);
+}
+
+// store, into the words `into` reserves for it: -1, nothing written, when they are refused.
+int store_reserved(mpz_srcptr value, const Reservation& into, std::uint64_t radix) {
+    const std::optional<Output> out = reserve_for(value, into, radix);
+    if (!out) return -1;
+    return store(value, out->words(), radix);
+}
+
 // out = operation(a, b) for an operation of GMP's shape (result, left, right), into `room`
 // words: -1, out untouched, when it needs more.
 template <typename Operation>
@@ -313,20 +330,33 @@ int apply(Operation operation, Words a, Words b, Output out) {
     return store_within(x.get(), out.words(), out.room(), radix);
 }
 
+// The same, into the words `into` reserves for the result.
+template <typename Operation>
+int apply(Operation operation, Words a, Words b, const Reservation& into) {
+    assert(a.radix() == b.radix());
+    Integer x;
+    Integer y;
+    load(x.get(), a);
+    load(y.get(), b);
+    operation(x.get(), x.get(), y.get());
+    return store_reserved(x.get(), into, a.radix());
+}
+
 }  // namespace
 
 int multiply_magnitudes(Words a, Words b, Output out) {
     return apply(mpz_mul, a, b, out);
 }
 
-bool divide_magnitudes(Words a, Words b, Output q, int* lq) {
+bool divide_magnitudes(Words a, Words b, const Reservation& q, int* lq) {
     const int length = apply(mpz_tdiv_q, a, b, q);
     if (length < 0) return false;
     *lq = length;
     return true;
 }
 
-bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr) {
+bool divide_magnitudes(Words a, Words b, const Reservation& q, int* lq, const Reservation& r,
+                       int* lr) {
     assert(a.radix() == b.radix());
     const std::uint64_t radix = a.radix();
     Integer x;
@@ -335,15 +365,17 @@ bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr) {
     load(x.get(), a);
     load(y.get(), b);
     mpz_tdiv_qr(x.get(), remainder.get(), x.get(), y.get());
-    if (!fits_within(x.get(), q.room(), radix) || !fits_within(remainder.get(), r.room(), radix)) {
-        return false;
-    }
-    *lr = store(remainder.get(), r.words(), radix);
-    *lq = store(x.get(), q.words(), radix);
+    // Both reserved before either is written.
+    const std::optional<Output> q_out = reserve_for(x.get(), q, radix);
+    if (!q_out) return false;
+    const std::optional<Output> r_out = reserve_for(remainder.get(), r, radix);
+    if (!r_out) return false;
+    *lr = store(remainder.get(), r_out->words(), radix);
+    *lq = store(x.get(), q_out->words(), radix);
     return true;
 }
 
-int gcd_magnitudes(Words a, Words b, Output out) {
+int gcd_magnitudes(Words a, Words b, const Reservation& out) {
     return apply(mpz_gcd, a, b, out);
 }
 
@@ -368,17 +400,17 @@ void set_modulus(Words m, Modulus* modulus) {
     load(modulus->value, m);
 }
 
-int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out) {
+int power_mod(std::uint32_t base, Words e, const Modulus* m, const Reservation& out) {
     const std::uint64_t radix = e.radix();
     Integer exponent;
     Integer power;
     load(exponent.get(), e);
     mpz_set_ui(power.get(), base);
     mpz_powm(power.get(), power.get(), exponent.get(), m->value);
-    return store_within(power.get(), out.words(), out.room(), radix);
+    return store_reserved(power.get(), out, radix);
 }
 
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out) {
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, const Reservation& out) {
     return apply(
         [m, negative](mpz_ptr result, mpz_srcptr x, mpz_srcptr y) {
             mpz_mul(result, x, y);
@@ -394,10 +426,11 @@ int convert_magnitude(Words a, std::uint64_t radix, Output out) {
     return store_within(x.get(), out.words(), out.room(), radix);
 }
 
-int round_trip_magnitude(Words a, std::uint32_t* out) {
+int round_trip_magnitude(Words a, Output out) {
+    assert(a.length() <= out.room());
     Integer x;
     load(x.get(), a);
-    return store(x.get(), out, a.radix());
+    return store(x.get(), out.words(), a.radix());
 }
 
 }  // namespace bignum::kernel

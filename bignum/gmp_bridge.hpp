@@ -21,24 +21,26 @@
 namespace bignum::kernel {
 
 // Every kernel below that writes words writes them through an Output (words.hpp), at most its
-// room: a result that needs more is not written, and the kernel says so (-1, or false).
+// room, or through the Output a Reservation grants for the words the result takes once it is
+// computed: a result that needs more is not written, and the kernel says so (-1, or false).
 // Callers check the kit's bounds first, so that this happens only for operands made under
-// another context. (round_trip_magnitude, last, is a helper of the tests: it writes into the
-// words it is given, as many as a has.)
+// another context. (round_trip_magnitude, last, is a helper of the tests: its Output must
+// have room for as many words as a has.)
 
 // out = a * b. Returns the product's length, or -1.
 int multiply_magnitudes(Words a, Words b, Output out);
 
-// q = a div b and r = a mod b, for b != 0, when each fits its output (true); otherwise
-// false and nothing written.
-bool divide_magnitudes(Words a, Words b, Output q, int* lq, Output r, int* lr);
+// q = a div b and r = a mod b, for b != 0, when the reservation of each is granted (true);
+// otherwise false and nothing written.
+bool divide_magnitudes(Words a, Words b, const Reservation& q, int* lq, const Reservation& r,
+                       int* lr);
 
-// q = a div b, for b != 0, the remainder dropped: neither written nor tested. True when q
-// fits; otherwise false and nothing written.
-bool divide_magnitudes(Words a, Words b, Output q, int* lq);
+// q = a div b, for b != 0, the remainder dropped: neither written nor tested. True when q's
+// reservation is granted; otherwise false and nothing written.
+bool divide_magnitudes(Words a, Words b, const Reservation& q, int* lq);
 
 // out = gcd(a, b), gcd(a, 0) = a. Returns its length, or -1.
-int gcd_magnitudes(Words a, Words b, Output out);
+int gcd_magnitudes(Words a, Words b, const Reservation& out);
 
 // A bound from above on the words of `radix` (2 to 2^32) that a magnitude of `bits` binary
 // digits takes: never below the words it needs, and at most one above them for fewer than
@@ -71,18 +73,18 @@ Modulus* make_modulus(void* block);
 void set_modulus(Words m, Modulus* modulus);
 
 // out = base ^ e mod m, for the modulus m, in e's radix. Returns its length, or -1.
-int power_mod(std::uint32_t base, Words e, const Modulus* m, Output out);
+int power_mod(std::uint32_t base, Words e, const Modulus* m, const Reservation& out);
 
 // out = (a * b, negated when `negative` is set) mod m, in [0, m), for the modulus m.
 // Returns its length, or -1.
-int multiply_mod(Words a, Words b, bool negative, const Modulus* m, Output out);
+int multiply_mod(Words a, Words b, bool negative, const Modulus* m, const Reservation& out);
 
 // out = a rebuilt in words of `radix`: the one conversion between word bases. Returns its
 // length, or -1, nothing written, when it needs more.
 int convert_magnitude(Words a, std::uint64_t radix, Output out);
 
 // Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix, out
-// having room for a's words. Returns its length.
-int round_trip_magnitude(Words a, std::uint32_t* out);
+// having room for a's words (asserted). Returns its length.
+int round_trip_magnitude(Words a, Output out);
 
 }  // namespace bignum::kernel

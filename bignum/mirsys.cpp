@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "context.hpp"
+#include "kit_writes.hpp"
 #include "storage.hpp"
 #include "trace.hpp"
 
@@ -27,10 +28,10 @@ NumberContext* make_current_record() {
     void* record = storage_allocate_zeroed(1, sizeof(NumberContext));
     if (record == nullptr) report_error_without_context(Routine::mirsys, error_out_of_space);
     auto* ctx = new (record) NumberContext{};
-    ctx->previous = current;
+    kit_field(ctx->previous) = current;
     current = ctx;
-    ctx->trace_depth = 0;
-    ctx->trace[0] = static_cast<std::int32_t>(Routine::your_program);
+    kit_field(ctx->trace_depth) = 0;
+    kit_field(ctx->trace)[0] = static_cast<std::int32_t>(Routine::your_program);
     enter_routine(Routine::mirsys);
     ctx->errors_as_codes = false;
     return ctx;
@@ -56,15 +57,15 @@ void set_starting_state(NumberContext* ctx) {
     ctx->error_code = 0;
     ctx->primality_rounds = default_primality_rounds;
     ctx->trace_printing = false;
-    ctx->small_primes = nullptr;
-    ctx->small_prime_count = 0;
-    ctx->modulus = nullptr;
-    ctx->converted_modulus = nullptr;
-    ctx->check_modulus = nullptr;
-    ctx->converted_check_modulus = nullptr;
+    kit_field(ctx->small_primes) = nullptr;
+    kit_field(ctx->small_prime_count) = 0;
+    kit_field(ctx->modulus) = nullptr;
+    kit_field(ctx->converted_modulus) = nullptr;
+    kit_field(ctx->check_modulus) = nullptr;
+    kit_field(ctx->converted_check_modulus) = nullptr;
     ctx->io_buffer_size = io_buffer_default_size;
-    ctx->io_buffer = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
-    if (ctx->io_buffer != nullptr) ctx->io_buffer[0] = '\0';
+    kit_field(ctx->io_buffer) = static_cast<char*>(kit_alloc(ctx->io_buffer_size + 1, 1));
+    if (ctx->io_buffer != nullptr) kit_field(ctx->io_buffer)[0] = '\0';
 }
 
 }  // namespace
@@ -78,10 +79,14 @@ void set_digit_base(std::uint32_t base) {
     const DigitFormat format = digit_format(base);
     // The code first: the word base and its code change together, or not at all.
     const std::uint16_t code = code_of_word_base(format.word_base);
-    ctx->word_base = format.word_base;
-    ctx->digit_base = format.digit_base;
-    ctx->digits_per_word = format.digits_per_word;
+    kit_field(ctx->word_base) = format.word_base;
+    kit_field(ctx->digit_base) = format.digit_base;
+    kit_field(ctx->digits_per_word) = format.digits_per_word;
     detail::current_code = code;
+}
+
+void refuse_word_base_disagreement() {
+    report_error_and_exit(error_illegal_parameter);
 }
 
 std::uint16_t code_of_word_base(std::uint32_t word_base) {
@@ -97,12 +102,12 @@ NumberContext* mirsys(std::int32_t digits, std::uint32_t base) {
     // Errors are reported, never recorded, while the context is built: each ends the process.
     if (!is_digit_base(base)) report_error_and_exit(error_illegal_base);
     set_digit_base(base);
-    ctx->bits_per_word = floor_log2(radix_of_word_base(ctx->word_base));
+    kit_field(ctx->bits_per_word) = floor_log2(word_radix(ctx));
     const std::int64_t capacity = capacity_for(digits, ctx);
     set_starting_state(ctx);
     if (2 * capacity + 1 > max_doubled_capacity) report_error_and_exit(error_numbers_too_big);
     make_scratch_numbers(static_cast<std::int32_t>(capacity), ctx);
-    ctx->active = true;
+    kit_field(ctx->active) = true;
     leave_routine();
     return ctx;
 }

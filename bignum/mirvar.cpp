@@ -21,11 +21,9 @@ BigNum mirvar(std::int32_t initial) {
     auto* block = static_cast<unsigned char*>(kit_alloc(1, ctx->bytes_per_number));
     if (block == nullptr) return nullptr;
     auto* x = reinterpret_cast<BigNumBlock*>(block);
-    x->header = 0;
-    x->room = static_cast<std::uint16_t>(ctx->capacity_words);
-    x->base_code = current_base_code();
-    x->magnitude =
-        reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words;
+    BigNumBlock::make(
+        x, static_cast<std::uint16_t>(ctx->capacity_words), current_base_code(),
+        reinterpret_cast<std::uint32_t*>(block + ctx->bytes_per_number) - ctx->capacity_words);
     if (initial != 0) set_to_int(initial, x);
     return x;
 }
@@ -37,10 +35,9 @@ void freenum(BigNum x) {
 }
 
 void set_to_int(std::int32_t n, BigNum x) {
-    [[maybe_unused]] const NumberContext* ctx = require_context();
-    // The radix from the registry, as is the code the destination writes.
-    assert(word_base_agrees(ctx));
-    const std::uint64_t radix = radix_of_word_base(current_word_base());
+    const NumberContext* ctx = require_context();
+    // The radix of the word base whose code the destination writes.
+    const std::uint64_t radix = word_radix(ctx);
     const bool negative = n < 0;
     // |n| as unsigned: up to 2^31 for the most negative n, at most 31 words of radix 2 and up.
     std::uint32_t value =

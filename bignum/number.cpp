@@ -9,9 +9,7 @@ namespace bignum {
 
 void set_to_zero(BigNum x) {
     if (x == nullptr) return;
-    std::fill_n(x->magnitude, words_in_use(x), 0u);
-    x->header = 0;
-    x->base_code = current_base_code();
+    Destination(x).set_integer(0, false);
 }
 
 bool copy(const BigNumBlock* x, BigNum y) {
@@ -20,7 +18,7 @@ bool copy(const BigNumBlock* x, BigNum y) {
     const int new_words = words_in_use(x);
     const std::optional<Output> out = destination.reserve(new_words);
     if (!out) return false;
-    std::memcpy(out->words(), x->magnitude,
+    std::memcpy(out->words(), x->magnitude.get(),
                 static_cast<std::size_t>(new_words) * sizeof(std::uint32_t));
     destination.set_as(x);
     return true;
@@ -32,7 +30,7 @@ void refuse_header_lengths() {
 
 void strip_leading_zero_words(BigNum x) {
     const int length = significant_length(x->magnitude, numerator_length(x));
-    set_header(x, length, 0, is_negative(x) && length != 0, x->base_code);
+    Destination(x, x->room, x->base_code).set_integer(length, is_negative(x));
 }
 
 bool is_normalized(const BigNumBlock* x) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 
@@ -61,36 +62,25 @@ inline bool is_zero(const BigNumBlock* x) {
 inline constexpr int most_numerator_words = 0xFFFF;
 inline constexpr int most_denominator_words = 0x7FFF;
 
-// Reports a length that does not fit its field of the header (see set_header) and ends the
-// process.
+// Reports a length that does not fit its field of the header (see BigNumBlock::set_header)
+// and ends the process.
 [[noreturn]] void refuse_header_lengths();
 
-// Sets the header from its three parts; the magnitude words are the caller's. Lengths must
-// fit their fields: 0 to 0xFFFF numerator words, 0 to 0x7FFF denominator words (every
-// context's capacity is well below). Any other length is a kit fault, not a value: it would
-// spill into the next field, so it is reported as error 7 from the routine in progress and the
-// process ends with exit status 0, in either error mode.
-//
-// The words are in the word base of `code`, which x takes.
-inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative,
-                       std::uint16_t code) {
+// Sets the header of x from its three parts, in the word base of `code`; the magnitude words
+// are the caller's. Lengths must fit their fields: 0 to 0xFFFF numerator words, 0 to 0x7FFF
+// denominator words (every context's capacity is well below). Any other length is a kit
+// fault, not a value: it would spill into the next field, so it is reported as error 7 from
+// the routine in progress and the process ends with exit status 0, in either error mode.
+inline void BigNumBlock::set_header(BigNumBlock* x, int numerator_words, int denominator_words,
+                                    bool negative, std::uint16_t code) {
     if (numerator_words < 0 || numerator_words > most_numerator_words || denominator_words < 0 ||
         denominator_words > most_denominator_words) [[unlikely]] {
         refuse_header_lengths();
     }
-    x->header = static_cast<std::uint32_t>(numerator_words) |
-                (static_cast<std::uint32_t>(denominator_words) << 16) | (negative ? sign_bit : 0u);
-    x->base_code = code;
-}
-
-// The words are the current context's: x takes its word base's code.
-inline void set_header(BigNumBlock* x, int numerator_words, int denominator_words, bool negative) {
-    set_header(x, numerator_words, denominator_words, negative, current_base_code());
-}
-
-// Integer with `length` words in use: keeps the sign only when the value is not zero.
-inline void set_integer_length(BigNumBlock* x, int length, bool negative) {
-    set_header(x, length, 0, negative && length != 0);
+    header_of(x) = static_cast<std::uint32_t>(numerator_words) |
+                   (static_cast<std::uint32_t>(denominator_words) << 16) |
+                   (negative ? sign_bit : 0u);
+    base_code_of(x) = code;
 }
 
 // True when the `length` words hold 1: the one test of "is it one", of a number's magnitude
@@ -128,9 +118,9 @@ void set_to_zero(BigNum x);
 // Destination: the door through which a routine writes the number it delivers a result into.
 // It knows the most words the number may receive: the lesser of its room and the current
 // capacity_words (or the limit the routine's rule gives). Its words are had only as an Output
-// (words.hpp), of exactly the words a result takes once they are found to fit (reserve), or of
-// the whole limit for a kernel that tests its result's length against the Output it is handed
-// and writes none of a result beyond it (output); a result beyond the limit raises the error
+// (words.hpp), of exactly the words a result takes once they are found to fit (reserve: the
+// one door, which a kernel that learns the length as it computes it reaches through Reserving,
+// below); a result beyond the limit raises the error
 // the routine's rule names (3, or 13 for fpack) before a word is written, so that the number
 // is left as it was. Once the words are written, the routine sets the value: the words from
 // the new length up to those the number had in use are cleared, and the header is set, with
@@ -165,41 +155,51 @@ class Destination {
     // found to fit; otherwise `error` raised and none.
     std::optional<Output> reserve(int length, std::int32_t error = error_overflow) const {
         if (!admits(length, error)) return std::nullopt;
-        return Output(x_->magnitude, length);
+        return Output(BigNumBlock::words_of(x_), length);
     }
-
-    // The number's words up to limit(), for a kernel that writes none of a result longer than
-    // the Output it is handed (refuse() then).
-    Output output() const { return Output(x_->magnitude, limit_); }
-
-    // Refuses a result found longer than limit() by a kernel that wrote none of it.
-    void refuse(std::int32_t error = error_overflow) const { report_error(error); }
 
     // The integer held in the first `length` words, with the sign `negative` unless it is 0.
     void set_integer(int length, bool negative) const { set_parts(length, 0, negative); }
 
     // The numerator's words then the denominator's, `numerator` + `denominator` in all.
     void set_parts(int numerator, int denominator, bool negative) const {
+        assert(numerator + denominator <= limit_);
         clear_from(numerator + denominator);
-        set_header(x_, numerator, denominator, negative && numerator + denominator != 0, code_);
+        BigNumBlock::set_header(x_, numerator, denominator,
+                                negative && numerator + denominator != 0, code_);
     }
 
     // The words and header of x, a number in another word base, as copy makes them.
     void set_as(const BigNumBlock* x) const {
         clear_from(words_in_use(x));
-        x_->header = x->header;
-        x_->base_code = x->base_code;
+        BigNumBlock::header_of(x_) = x->header;
+        BigNumBlock::base_code_of(x_) = x->base_code;
     }
 
   private:
     void clear_from(int length) const {
-        if (old_words_ > length) std::fill(x_->magnitude + length, x_->magnitude + old_words_, 0u);
+        std::uint32_t* words = BigNumBlock::words_of(x_);
+        if (old_words_ > length) std::fill(words + length, words + old_words_, 0u);
     }
 
     BigNum x_;
     int old_words_;
     int limit_;
     std::uint16_t code_;
+};
+
+// A Destination's words as a Reservation (words.hpp), for a kernel that learns its result's
+// length as it computes it: reserve(n) is the destination's own, its room test and its error 3.
+class Reserving final : public Reservation {
+  public:
+    explicit Reserving(const Destination& destination) : destination_(destination) {}
+    int limit() const override { return destination_.limit(); }
+    std::optional<Output> reserve(int length) const override {
+        return destination_.reserve(length);
+    }
+
+  private:
+    const Destination& destination_;
 };
 
 // Drops leading zero words of an integer's magnitude (sign dropped when it becomes zero); the

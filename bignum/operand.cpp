@@ -22,7 +22,8 @@ bool Operand::rebuild_into(const BigNumBlock* x, const Placement& placed) const 
             out.after(numerator));
         if (denominator < 0) return false;
     }
-    set_header(placed.number(), numerator, denominator, is_negative(x), code_);
+    const BigNum number = placed.number();
+    Destination(number, number->room, code_).set_parts(numerator, denominator, is_negative(x));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "arith.hpp"
 #include "context.hpp"
 #include "gmp_bridge.hpp"
+#include "kit_writes.hpp"
 #include "operand.hpp"
 #include "scratch.hpp"
 #include "trace.hpp"
@@ -58,9 +59,9 @@ void gprime(std::int32_t maxp) {
     table[next] = 0;
     kit_free(flags);
     // The table it replaces is the context's alone: nothing else points into it.
-    kit_free(ctx->small_primes);
-    ctx->small_primes = table;
-    ctx->small_prime_count = count;
+    kit_free(kit_field(ctx->small_primes));
+    kit_field(ctx->small_primes) = table;
+    kit_field(ctx->small_prime_count) = count;
 }
 
 namespace {
@@ -70,9 +71,11 @@ namespace {
 class SetAsideTable {
   public:
     explicit SetAsideTable(NumberContext* ctx)
-        : ctx_(ctx), table_(ctx->small_primes), count_(ctx->small_prime_count) {
-        ctx->small_primes = nullptr;
-        ctx->small_prime_count = 0;
+        : ctx_(ctx),
+          table_(kit_field(ctx->small_primes)),
+          count_(ctx->small_prime_count) {
+        kit_field(ctx->small_primes) = nullptr;
+        kit_field(ctx->small_prime_count) = 0;
     }
     SetAsideTable(const SetAsideTable&) = delete;
     SetAsideTable& operator=(const SetAsideTable&) = delete;
@@ -81,9 +84,9 @@ class SetAsideTable {
             kit_free(table_);
             return;
         }
-        kit_free(ctx_->small_primes);
-        ctx_->small_primes = table_;
-        ctx_->small_prime_count = count_;
+        kit_free(kit_field(ctx_->small_primes));
+        kit_field(ctx_->small_primes) = table_;
+        kit_field(ctx_->small_prime_count) = count_;
     }
 
   private:
@@ -146,11 +149,11 @@ struct ModulusHome {
 };
 
 ModulusHome callers_modulus(NumberContext* ctx) {
-    return {&ctx->modulus, &ctx->converted_modulus};
+    return {&kit_field(ctx->modulus), &kit_field(ctx->converted_modulus)};
 }
 
 ModulusHome checks_modulus(NumberContext* ctx) {
-    return {&ctx->check_modulus, &ctx->converted_check_modulus};
+    return {&kit_field(ctx->check_modulus), &kit_field(ctx->converted_check_modulus)};
 }
 
 // Makes the two forms of the modulus kept in `home`, together or not at all: after a refusal
@@ -236,9 +239,8 @@ void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, Bi
     const Destination power(w, ctx->capacity_words);
     // w < m, which fits the capacity (prepare_modulus made sure); w's room may be less.
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
-                                         *home.converted, power.output());
-    if (length < 0) {
-        power.refuse();
+                                         *home.converted, Reserving(power));
+    if (length < 0) {  // refused by its reservation (3)
         put_back_modulus(ctx, replaced.number(), home);
         return;
     }
@@ -264,11 +266,8 @@ void multiply_modulo(const BigNumBlock* x, const BigNumBlock* y, BigNum w, Modul
     // The residue of the signed product, in [0, m).
     const int length =
         kernel::multiply_mod(operands.x().numerator(), operands.y().numerator(),
-                             is_negative(x) != is_negative(y), modulus, product.output());
-    if (length < 0) {
-        product.refuse();
-        return;
-    }
+                             is_negative(x) != is_negative(y), modulus, Reserving(product));
+    if (length < 0) return;  // refused by its reservation (3)
     product.set_integer(length, false);
     assert(is_normalized(w));
 }
@@ -293,6 +292,7 @@ namespace {
 // Ends at once, returning 0, when an error is recorded: subdiv's neutral result 0 would read
 // as "2 divides".
 int split_powers_of_two(const BigNumBlock* x_minus_1, BigNum d, BigNum half) {
+    assert(!is_zero(x_minus_1) && "split_powers_of_two: 0 has no odd part");
     if (!copy(x_minus_1, d)) return 0;
     for (int s = 0;; ++s) {
         const std::int32_t remainder = subdiv(d, 2, half);

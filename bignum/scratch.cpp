@@ -22,8 +22,8 @@ void Placement::place_own(int most) {
     }
     own_storage_ = block;
     auto* own = static_cast<BigNumBlock*>(block);
-    own->room = static_cast<std::uint16_t>(std::min(most, 0xFFFF));
-    own->magnitude = reinterpret_cast<std::uint32_t*>(own + 1);
+    BigNumBlock::make(own, static_cast<std::uint16_t>(std::min(most, 0xFFFF)), 0,
+                      reinterpret_cast<std::uint32_t*>(own + 1));
     number_ = own;
 }
 
@@ -46,7 +46,7 @@ void check_scratch_is_zero(const NumberContext* ctx, ScratchRole role) {
          sizeof(BigNumBlock)) /
         sizeof(std::uint32_t);
     assert(number->header == 0 &&
-           std::all_of(number->magnitude, number->magnitude + room,
+           std::all_of(number->magnitude.get(), number->magnitude.get() + room,
                        [](std::uint32_t word) { return word == 0; }) &&
            "scratch number claimed with a word left in it");
     (void)number;

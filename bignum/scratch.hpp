@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "context.hpp"
+#include "kit_writes.hpp"
 #include "number.hpp"
 
 namespace bignum {
@@ -43,7 +44,7 @@ class ScratchClaim {
         if ((ctx->scratch_claims & bit_) != 0) [[unlikely]] {
             refuse_second_scratch_claim();
         }
-        ctx->scratch_claims |= bit_;
+        kit_field(ctx->scratch_claims) |= bit_;
 #ifndef NDEBUG
         check_scratch_is_zero(ctx, role);
 #endif
@@ -51,9 +52,10 @@ class ScratchClaim {
 
     // Releases the number at zero.
     ~ScratchClaim() {
-        std::fill_n(number_->magnitude, std::max(words_in_use(number_), reserved_words_), 0u);
-        number_->header = 0;
-        ctx_->scratch_claims &= ~bit_;
+        std::fill_n(BigNumBlock::words_of(number_),
+                    std::max(words_in_use(number_), reserved_words_), 0u);
+        BigNumBlock::header_of(number_) = 0;
+        kit_field(ctx_->scratch_claims) &= ~bit_;
     }
 
     ScratchClaim(const ScratchClaim&) = delete;
@@ -73,7 +75,7 @@ class ScratchClaim {
     Output output(int most) {
         most = std::min(most, room());
         reserved_words_ = std::max(reserved_words_, most);
-        return Output(number_->magnitude, most);
+        return Output(BigNumBlock::words_of(number_), most);
     }
 
   private:
@@ -122,7 +124,7 @@ class Placement {
     BigNum number() const { return number_; }
 
     // Its words, `most` of them.
-    Output output() const { return Output(number_->magnitude, most_); }
+    Output output() const { return Output(BigNumBlock::words_of(number_), most_); }
 
   private:
     void place_own(int most);

@@ -8,6 +8,7 @@
 #include "cbase.hpp"
 #include "context.hpp"
 #include "decimal_digits.hpp"
+#include "kit_writes.hpp"
 #include "operand.hpp"
 #include "scratch.hpp"
 #include "text.hpp"
@@ -31,8 +32,8 @@ struct ParseFormat {
 
 // The format of the context's digit_base and overflow_check, as putdig, fpack and instr use.
 ParseFormat context_format(const NumberContext* ctx) {
-    assert(word_base_agrees(ctx));
-    return {{ctx->digit_base, ctx->word_base, ctx->digits_per_word},
+    const auto word_base = static_cast<std::uint32_t>(word_radix(ctx));  // 2^32 stands as 0
+    return {{ctx->digit_base, word_base, ctx->digits_per_word},
             ctx->overflow_check ? ctx->capacity_words : 2 * ctx->capacity_words,
             current_base_code()};
 }
@@ -125,7 +126,8 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // 0 / d = 0; n / 1 = n and n / -1 = -n: the numerator's words, in the word base of the
     // parse (result may be the numerator: its words stay where they are).
     if (is_zero(numerator) || denominator_words == 0) {
-        if (numerator != result) std::copy_n(numerator->magnitude, result_words, out->words());
+        if (numerator != result)
+            std::copy_n(numerator->magnitude.get(), result_words, out->words());
         packed.set_integer(result_words, negative);
         assert(is_normalized(result));
         return;
@@ -133,10 +135,10 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // The denominator's words go to their place above the numerator's first, then the
     // numerator's below them: result may be the numerator (its words stay where they are),
     // the denominator (memmove takes the overlap) or both.
-    std::memmove(out->words() + numerator_words, denominator->magnitude,
+    std::memmove(out->words() + numerator_words, denominator->magnitude.get(),
                  static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
-        std::copy_n(numerator->magnitude, numerator_words, out->words());
+        std::copy_n(numerator->magnitude.get(), numerator_words, out->words());
     }
     packed.set_parts(numerator_words, denominator_words, negative);
     assert(is_normalized(result));
@@ -245,7 +247,7 @@ void skip_rest_of_line(const LineSource& source) {
 // of the source failed (no error then: the source says so).
 bool read_line(LineSource& source, NumberContext* ctx, int* length) {
     if (!io_buffer_size_fits(ctx)) return false;
-    char* buffer = ctx->io_buffer;
+    char* buffer = kit_field(ctx->io_buffer);
     const int limit = std::max(ctx->io_buffer_size, 0);
     int count = 0;
     LineEnd end = LineEnd::end_of_input;  // a source of neither kind: an empty line
@@ -325,7 +327,8 @@ class DigitPlacer {
           per_word_(format.digits.digits_per_word),
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
-        target_->base_code = format.code;  // zero, in the words the digits go into
+        // Zero, in the words the digits go into.
+        Destination(target_, target_->room, format.code).set_integer(0, false);
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) {
             weights_[r] = weights_[r - 1] * format.digits.digit_base;
@@ -383,9 +386,9 @@ class DigitPlacer {
     // Gives the number the length of the words written straight into it. (It is never
     // negative while the digits are placed.)
     void settle() {
-        set_header(target_, std::max(words_written_, numerator_length(target_)), 0, false,
-                   format_.code);
-        strip_leading_zero_words(target_);
+        const int length = significant_length(target_->magnitude,
+                                              std::max(words_written_, numerator_length(target_)));
+        Destination(target_, target_->room, format_.code).set_integer(length, false);
     }
 
     // At a "/": the digits placed so far become `denominator`, and the number starts over
@@ -394,8 +397,7 @@ class DigitPlacer {
     bool move_to(BigNum denominator) {
         settle();
         if (!copy(target_, denominator)) return false;
-        set_to_zero(target_);
-        target_->base_code = format_.code;
+        Destination(target_, target_->room, format_.code).set_integer(0, false);
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
@@ -469,8 +471,8 @@ void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const Pa
 // The parsed numerator takes its sign, and with a denominator (a separator met) becomes the
 // fraction, in place (fpack: error 13 recorded).
 void finish_parse(bool negative, const ParseFormat& format, BigNum parsed, BigNum denominator) {
-    if (negative && !is_zero(parsed)) parsed->header |= sign_bit;
-    strip_leading_zero_words(parsed);
+    const int length = significant_length(parsed->magnitude, numerator_length(parsed));
+    Destination(parsed, parsed->room, parsed->base_code).set_integer(length, negative);
     if (denominator == nullptr) return;
     strip_leading_zero_words(denominator);
     pack_fraction(parsed, denominator, parsed, format);

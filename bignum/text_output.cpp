@@ -4,6 +4,7 @@
 
 #include "context.hpp"
 #include "decimal_digits.hpp"
+#include "kit_writes.hpp"
 #include "operand.hpp"
 #include "text.hpp"
 #include "trace.hpp"
@@ -59,7 +60,7 @@ class TextSink {
             report_error(error_io_buffer_overflow);
             return nullptr;
         }
-        char* room = ctx_->io_buffer + count_;
+        char* room = kit_field(ctx_->io_buffer) + count_;
         count_ += count;
         return room;
     }
@@ -79,7 +80,7 @@ class TextSink {
             flush();
             return;
         }
-        ctx_->io_buffer[count_] = '\0';
+        kit_field(ctx_->io_buffer)[count_] = '\0';
         for (int i = 0; i <= count_; ++i) text_[i] = ctx_->io_buffer[i];
     }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "context.hpp"
+#include "kit_writes.hpp"
 #include "text_table.hpp"
 
 namespace bignum {
@@ -164,8 +165,8 @@ void print_trace_line(const NumberContext* ctx, Routine id);
 namespace detail {
 // One level deeper in ctx's trace; ids are stored only below depth 24.
 inline void push_routine(NumberContext* ctx, Routine id) {
-    if (++ctx->trace_depth >= trace_slots) return;
-    ctx->trace[ctx->trace_depth] = static_cast<std::int32_t>(id);
+    if (++kit_field(ctx->trace_depth) >= trace_slots) return;
+    kit_field(ctx->trace)[ctx->trace_depth] = static_cast<std::int32_t>(id);
     if (ctx->trace_printing) print_trace_line(ctx, id);
 }
 }  // namespace detail
@@ -201,7 +202,7 @@ inline void enter_routine(Routine id) {
 
 // leave_routine(): one level up. With no context, error 18.
 inline void leave_routine() {
-    --require_context()->trace_depth;
+    --kit_field(require_context()->trace_depth);
 }
 
 // Scope of one traced routine (see the file comment).
@@ -211,7 +212,7 @@ class TracedCall {
         if (entered_) detail::push_routine(ctx_, id);
     }
     ~TracedCall() {
-        if (entered_) --ctx_->trace_depth;
+        if (entered_) --kit_field(ctx_->trace_depth);
     }
     TracedCall(const TracedCall&) = delete;
     TracedCall& operator=(const TracedCall&) = delete;

@@ -20,8 +20,9 @@ namespace {
 // preconditions (a radix of 2 and up, operands of one radix, the result within its Output, and
 // the aliasing each allows).
 
-// Compares the magnitudes a and b: -1, 0 or 1.
+// Compares the magnitudes a and b, of one radix: -1, 0 or 1.
 int compare_magnitudes(Words a, Words b) {
+    assert(a.radix() == b.radix());
     if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
     for (int i = a.length() - 1; i >= 0; --i) {
         if (a.data()[i] != b.data()[i]) return a.data()[i] < b.data()[i] ? -1 : 1;
@@ -53,8 +54,9 @@ int add_magnitudes(Words a, Words b, Output out) {
     return longer + 1;
 }
 
-// out = a - b, in their radix, for a above b; out has room for la words and may start where a
-// or b does. Returns the difference's length, without leading zero words.
+// out = a - b, in their radix, for a not below b (asserted: no borrow is left at the end); out
+// has room for la words and may start where a or b does. Returns the difference's length,
+// without leading zero words.
 int subtract_magnitudes(Words a, Words b, Output out) {
     const std::uint64_t radix = a.radix();
     const int la = a.length();
@@ -71,6 +73,7 @@ int subtract_magnitudes(Words a, Words b, Output out) {
         borrow = word < subtrahend ? 1 : 0;
         r[i] = static_cast<std::uint32_t>(word + (borrow ? radix : 0) - subtrahend);
     }
+    assert(borrow == 0 && "subtract_magnitudes: a below b");
     return significant_length(r, la);
 }
 
@@ -98,7 +101,7 @@ int multiply_magnitude(Words a, std::uint64_t k, Output out) {
     std::uint32_t* r = out.words();
     std::uint64_t carry = 0;
     if (radix == kernel::decimal_radix) {
-        carry = kernel::multiply_decimal_words(x, length, k, r);
+        carry = kernel::multiply_decimal_words(a, k, out);
     } else {  // other radixes: one carry chain
         for (int i = 0; i < length; ++i) {
             const std::uint64_t t = x[i] * k + carry;

@@ -399,8 +399,8 @@ WordKernel fastest_word_kernel() {
     return fastest_form();
 }
 
-std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
-                                     std::uint32_t* r) {
+std::uint64_t detail::multiply_decimal_words_fastest(const std::uint32_t* a, int length,
+                                                     std::uint64_t k, std::uint32_t* r) {
     return fastest.load(std::memory_order_relaxed)(a, length, k, r);
 }
 

@@ -2,16 +2,30 @@
 // the processor has one. Callers check the kit's rules first.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+
+#include "words.hpp"
 
 namespace bignum::kernel {
 
 inline constexpr std::uint64_t decimal_radix = 1000000000u;
 
-// r = a * k for `length` words of radix 10^9 and 0 <= k <= 2^31. Returns the carry beyond
-// the top word. r may be a. Picks the fastest form the processor runs, probed on the first call.
-std::uint64_t multiply_decimal_words(const std::uint32_t* a, int length, std::uint64_t k,
-                                     std::uint32_t* r);
+namespace detail {
+// The fastest form, over the words multiply_decimal_words unwraps (word_kernels.cpp).
+std::uint64_t multiply_decimal_words_fastest(const std::uint32_t* a, int length, std::uint64_t k,
+                                             std::uint32_t* r);
+}  // namespace detail
+
+// The first a.length() words of r = a * k, for a in radix 10^9 and 0 <= k <= 2^31, r having
+// room for them (asserted, as are the radix and k). Returns the carry beyond the top word. r
+// may start where a does. Picks the fastest form the processor runs, probed on the first call.
+// Inline: the factorial's loop calls it once a factor, with its operands in registers.
+inline std::uint64_t multiply_decimal_words(Words a, std::uint64_t k, Output r) {
+    assert(a.radix() == decimal_radix && k <= (std::uint64_t{1} << 31) && a.length() <= r.room() &&
+           same_start_or_apart(a, r));
+    return detail::multiply_decimal_words_fastest(a.data(), a.length(), k, r.words());
+}
 
 // The forms, for tests and benchmarks: one for any processor, and vector forms of eight words
 // (AVX2 and FMA) and sixteen words (AVX-512 F and VL) at a time, for k < 2^21 (larger k go to

@@ -6,7 +6,7 @@
 // reads its operands as Words, so no kernel asks the context which base the words it is
 // handed are in. Only Operand (operand.hpp) makes one, from a number at its value in the base
 // the routine works in; the tests of the kernels make theirs through WordsForTests, which
-// only they define.
+// only they define (below).
 //
 // Output: the words a writer may write, `room` of them from `words()`. It is a reservation: it
 // is had only from a Destination (the words of the number a routine delivers a result into,
@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace bignum {
 
@@ -68,6 +69,32 @@ class Output {
     std::uint32_t* words_;
     int room_;
 };
+
+// Reservation: where a kernel writes a result whose length it learns only once it has computed
+// it (GMP's kernels, gmp_bridge.hpp). The kernel asks for the words the result takes once it
+// knows them (reserve): an Output of exactly that many, once they are found within limit(),
+// else none and the error the reservation's owner names raised, so that nothing is written. A
+// Destination's (Reserving, number.hpp) is the one a routine hands a kernel.
+class Reservation {
+  public:
+    virtual int limit() const = 0;
+    virtual std::optional<Output> reserve(int length) const = 0;
+
+  protected:
+    Reservation() = default;
+    Reservation(const Reservation&) = default;
+    Reservation& operator=(const Reservation&) = default;
+    ~Reservation() = default;
+};
+
+#ifndef MQF_KIT_TESTS
+// Outside the tests' builds (the only ones that define MQF_KIT_TESTS) the tests' maker is
+// defined here as one that makes nothing, so that no other file can define it: a Words or an
+// Output is had from the kit's own makers alone.
+struct WordsForTests {
+    WordsForTests() = delete;
+};
+#endif
 
 // The length of the first `length` words of `words` without their leading zero words.
 inline int significant_length(const std::uint32_t* words, int length) {

@@ -46,7 +46,8 @@ void check_context() {
 
 // Header and every storage word of a number.
 std::vector<std::uint32_t> snapshot(const BigNumBlock* x) {
-    std::vector<std::uint32_t> words(x->magnitude, x->magnitude + context->capacity_words);
+    std::vector<std::uint32_t> words(x->magnitude.get(),
+                                     x->magnitude.get() + context->capacity_words);
     words.push_back(x->header);
     return words;
 }

@@ -53,8 +53,8 @@ int main() {
     const std::int64_t most = 32767;
     for (const auto& [per_word, bits] : formats) {
         NumberContext ctx{};
-        ctx.digits_per_word = per_word;
-        ctx.bits_per_word = bits;
+        kit_field(ctx.digits_per_word) = per_word;  // a record of the format alone
+        kit_field(ctx.bits_per_word) = bits;
         const long long ends[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX, -(1 << 20), 1 << 20};
         for (const long long digits : ends) {
             const std::int64_t c = capacity_for(static_cast<std::int32_t>(digits), &ctx);

@@ -72,7 +72,8 @@ inline bool storage_past_words_is_zero(const bignum::BigNumBlock* x, int room) {
 }
 
 inline std::vector<std::uint32_t> words_of(const bignum::BigNumBlock* x, int offset, int count) {
-    return std::vector<std::uint32_t>(x->magnitude + offset, x->magnitude + offset + count);
+    return std::vector<std::uint32_t>(x->magnitude.get() + offset,
+                                      x->magnitude.get() + offset + count);
 }
 
 // A context of `digits` digits in `base`, made current, that records errors as codes.

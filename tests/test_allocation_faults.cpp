@@ -32,7 +32,7 @@ using testing_support::written;
 
 // A number's header, base code and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x) {
-    std::vector<std::uint32_t> state(x->magnitude, x->magnitude + x->room);
+    std::vector<std::uint32_t> state(x->magnitude.get(), x->magnitude.get() + x->room);
     state.push_back(x->header);
     state.push_back(x->base_code);
     return state;
@@ -44,7 +44,7 @@ unsigned long requests_of_a_rebuild(const BigNumBlock* x, int room) {
     std::vector<std::uint32_t> words(static_cast<std::size_t>(room));
     const unsigned long before = storage_requests();
     const int length = kernel::convert_magnitude(
-        WordsForTests::of(x->magnitude, numerator_length(x), radix_of_code(x->base_code)),
+        WordsForTests::of(x->magnitude.get(), numerator_length(x), radix_of_code(x->base_code)),
         radix_of_code(current_base_code()), WordsForTests::into(words.data(), room));
     EXPECT_LT(length, 0) << "the value fits the scratch number: no storage of its own";
     return storage_requests() - before;

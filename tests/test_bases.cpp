@@ -19,6 +19,7 @@
 #include "bignum/arith.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/trace.hpp"
+#include "block_for_tests.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -225,8 +226,8 @@ TEST(BasesWithoutText, RefuseTextButGiveTheirDigits) {
         SCOPED_TRACE(named(f));
         NumberContext* ctx = context_for(f, 4);
         BigNum x = mirvar(0);
-        x->magnitude[0] = 12;
-        x->magnitude[2] = static_cast<std::uint32_t>(radix_of(f) - 1);
+        writable_words(x)[0] = 12;
+        writable_words(x)[2] = static_cast<std::uint32_t>(radix_of(f) - 1);
         set_integer_length(x, 3, false);
         char out[1025] = "unchanged";
         EXPECT_EQ(otstr(x, out), 0);
@@ -302,7 +303,7 @@ Operand operand_of(const BigNumBlock* x) {
 
 BigNum number_of(const Operand& x) {
     BigNum n = mirvar(0);
-    std::copy(x.words.begin(), x.words.end(), n->magnitude);
+    std::copy(x.words.begin(), x.words.end(), writable_words(n));
     set_integer_length(n, static_cast<int>(x.words.size()), x.negative);
     return n;
 }

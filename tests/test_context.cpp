@@ -15,6 +15,7 @@
 #include "bignum/prime.hpp"
 #include "bignum/text.hpp"
 #include "bignum/trace.hpp"
+#include "block_for_tests.hpp"
 #include "child_process.hpp"
 #include "layout_probe.hpp"
 
@@ -88,15 +89,16 @@ TEST(Mirsys, DerivesWordFormatAndCapacity) {
         EXPECT_EQ(ctx->scratch_prepared, 0u);
         for (int i = 0; i < scratch_count; ++i) EXPECT_EQ(scratch_number(ctx, i)->header, 0u);
         const auto room = [&](int i) {
-            return static_cast<std::uint8_t*>(ctx->scratch_block) +
+            return static_cast<std::uint8_t*>(ctx->scratch_block.get()) +
                    scratch_slot_count * std::size_t(ctx->bytes_per_number) -
-                   reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i)->magnitude);
+                   reinterpret_cast<const std::uint8_t*>(scratch_number(ctx, i)->magnitude.get());
         };
         EXPECT_EQ(room(18), ctx->bytes_per_number - static_cast<int>(sizeof(BigNumBlock)));
         for (int i : {0, 5, 6, 7}) {
-            EXPECT_GT(reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i + 1)) -
-                          reinterpret_cast<std::uint8_t*>(scratch_number(ctx, i)->magnitude),
-                      8 * c.capacity_words);
+            EXPECT_GT(
+                reinterpret_cast<const std::uint8_t*>(scratch_number(ctx, i + 1)) -
+                    reinterpret_cast<const std::uint8_t*>(scratch_number(ctx, i)->magnitude.get()),
+                8 * c.capacity_words);
         }
     }
 }
@@ -260,7 +262,7 @@ TEST(ScratchNumbers, PreparedOnFirstUseAndOnlyThen) {
         SCOPED_TRACE(::testing::Message() << digits << " digits");
         NumberContext* ctx = mirsys(digits, 10);
         const auto bytes = static_cast<std::size_t>(ctx->bytes_per_number);
-        auto* block = static_cast<std::uint8_t*>(ctx->scratch_block);
+        auto* block = static_cast<std::uint8_t*>(ctx->scratch_block.get());
         std::fill_n(block, scratch_slot_count * bytes, std::uint8_t{0xA5});
         for (int i = scratch_count - 1; i >= 0; --i) {
             SCOPED_TRACE(::testing::Message() << "scratch " << i);
@@ -271,13 +273,13 @@ TEST(ScratchNumbers, PreparedOnFirstUseAndOnlyThen) {
             ASSERT_EQ(reinterpret_cast<std::uint8_t*>(s), start);
             EXPECT_EQ(s->header, 0u);
             EXPECT_EQ(s->room, static_cast<std::uint32_t>(slots * ctx->capacity_words));
-            EXPECT_EQ(s->magnitude, reinterpret_cast<std::uint32_t*>(s + 1));
-            EXPECT_TRUE(std::all_of(s->magnitude, reinterpret_cast<std::uint32_t*>(end),
+            EXPECT_EQ(s->magnitude.get(), reinterpret_cast<std::uint32_t*>(s + 1));
+            EXPECT_TRUE(std::all_of(s->magnitude.get(), reinterpret_cast<const std::uint32_t*>(end),
                                     [](std::uint32_t w) { return w == 0; }));
             EXPECT_TRUE(std::all_of(block, start, [](std::uint8_t b) { return b == 0xA5; }));
             const std::uint32_t all = (std::uint32_t{1} << scratch_count) - 1;
             EXPECT_EQ(ctx->scratch_prepared, all & (~std::uint32_t{0} << i));  // i and above
-            s->magnitude[0] = 7;
+            writable_words(s)[0] = 7;
             set_header(s, 1, 0, false);
             EXPECT_EQ(scratch_number(ctx, i), s);
             EXPECT_EQ(s->header, 1u);

@@ -20,6 +20,7 @@
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
 #include "bignum/word_kernels.hpp"
+#include "block_for_tests.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -68,7 +69,7 @@ std::string value_of(const BigNumBlock* x) {
 
 // A number's header, base code and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x) {
-    std::vector<std::uint32_t> state(x->magnitude, x->magnitude + x->room);
+    std::vector<std::uint32_t> state(x->magnitude.get(), x->magnitude.get() + x->room);
     state.push_back(x->header);
     state.push_back(x->base_code);
     return state;
@@ -466,8 +467,8 @@ TEST(Cbase, RebuildsANumberInAnotherWordBase) {
     BigNum x = mirvar(0);
     BigNumBlock* source = scratch_number(ctx, 1);
     // 2^40 + 5 in words of 2^32: 5 and 256.
-    source->magnitude[0] = 5;
-    source->magnitude[1] = 256;
+    writable_words(source)[0] = 5;
+    writable_words(source)[1] = 256;
     set_header(source, 2, 0, true, code_of_word_base(0));
     cbase(source, x);
     EXPECT_EQ(testing_support::written(x), "-1099511627781");
@@ -501,9 +502,9 @@ TEST(Cbase, ConvertsFromEachWordBase) {
         for (const bool into_source : {false, true}) {
             BigNum source = mirvar(0);
             BigNum destination = into_source ? source : mirvar(-77);
-            std::copy(c.numerator.begin(), c.numerator.end(), source->magnitude);
+            std::copy(c.numerator.begin(), c.numerator.end(), writable_words(source));
             std::copy(c.denominator.begin(), c.denominator.end(),
-                      source->magnitude + c.numerator.size());
+                      writable_words(source) + c.numerator.size());
             set_header(source, static_cast<int>(c.numerator.size()),
                        static_cast<int>(c.denominator.size()), c.negative,
                        code_of_word_base(c.source_word_base));
@@ -525,7 +526,7 @@ TEST(Cbase, RefusesAValueBeyondTheCapacity) {
     NumberContext* ctx = mirsys(400, 10);
     ctx->errors_as_codes = true;
     BigNum source = mirvar(0);
-    std::fill_n(source->magnitude, ctx->capacity_words, 0xFFFFFFFFu);  // 2^1440 - 1
+    std::fill_n(writable_words(source), ctx->capacity_words, 0xFFFFFFFFu);  // 2^1440 - 1
     set_header(source, ctx->capacity_words, 0, false, code_of_word_base(0));
     BigNum destination = mirvar(-77);
     cbase(source, destination);

@@ -55,7 +55,7 @@ TEST(GmpBridge, ConversionRoundTripsAtTheEdges) {
             std::vector<std::uint32_t> out(words.size() + 1, 0xDEADBEEFu);
             const int length = kernel::round_trip_magnitude(
                 WordsForTests::of(words.data(), static_cast<int>(words.size()), word_radix(ctx)),
-                out.data());
+                WordsForTests::into(out.data(), static_cast<int>(out.size())));
             ASSERT_EQ(length, static_cast<int>(words.size()));
             EXPECT_EQ(out.back(), 0xDEADBEEFu);  // nothing written above the top word
             out.resize(words.size());
@@ -79,8 +79,8 @@ TEST(GmpBridge, KernelsOnWholeWords) {
     std::uint32_t r[1] = {};
     int lq = 0;
     int lr = 0;
-    EXPECT_TRUE(kernel::divide_magnitudes(a, b, WordsForTests::into(q, 2), &lq,
-                                          WordsForTests::into(r, 1), &lr));
+    EXPECT_TRUE(kernel::divide_magnitudes(a, b, ReservationForTests(q, 2), &lq,
+                                          ReservationForTests(r, 1), &lr));
     EXPECT_EQ(lq, 2);  // 2^32 + 1, remainder 0
     EXPECT_EQ(q[0], 1u);
     EXPECT_EQ(q[1], 1u);

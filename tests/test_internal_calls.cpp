@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bignum/arith.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/kit_writes.hpp"
+#include "bignum/text.hpp"
 #include "bignum/trace.hpp"
+#include "block_for_tests.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
@@ -26,7 +30,7 @@ using InternalCallTest = DecimalContext;
 // A number's header and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x, int room) {
     std::vector<std::uint32_t> state{x->header};
-    state.insert(state.end(), x->magnitude, x->magnitude + room);
+    state.insert(state.end(), x->magnitude.get(), x->magnitude.get() + room);
     return state;
 }
 
@@ -83,7 +87,7 @@ TEST_F(InternalCallTest, SetHeaderStoresLengthsThatFitAndRefusesOthers) {
     EXPECT_EQ(numerator_length(x), 0xFFFF);
     EXPECT_EQ(denominator_length(x), 0x7FFF);
     EXPECT_TRUE(is_negative(x));
-    x->header = 0;
+    set_header_word(x, 0);
 
     struct Case {
         int numerator_words;
@@ -94,7 +98,7 @@ TEST_F(InternalCallTest, SetHeaderStoresLengthsThatFitAndRefusesOthers) {
         SCOPED_TRACE(::testing::Message() << c.numerator_words << ", " << c.denominator_words);
         const auto outcome = run_in_child([&] {
             set_header(x, c.numerator_words, c.denominator_words, false);
-            std::printf("returned with header %08x\n", x->header);
+            std::printf("returned with header %08x\n", x->header.get());
         });
         EXPECT_TRUE(outcome.exited);
         EXPECT_EQ(outcome.exit_status, 0);
@@ -110,6 +114,36 @@ TEST_F(InternalCallTest, SetHeaderStoresLengthsThatFitAndRefusesOthers) {
     EXPECT_EQ(outcome.output,
               "\nMPKIT error from routine fpack\n              called from your program\n"
               "Illegal parameter usage\n");
+}
+
+// The current word base is held by the context and by the registry; wherever the kit reads it,
+// every build checks that the two agree: a context whose word base is not the registry's ends
+// the run with error 7 from the routine in progress, before a word is written.
+TEST_F(InternalCallTest, WordBaseApartFromTheRegistryEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"set_to_int", [] { mirvar(5); },
+         "\nMPKIT error from routine mirvar\n              called from your program\n"
+         "Illegal parameter usage\n"},
+        // The parse's format is read before instr enters the trace.
+        {"the reader's format", [] { instr(mirvar(0), "5"); },
+         "\nMPKIT error from routine your program\nIllegal parameter usage\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = run_in_child([&] {
+            kit_field(ctx->word_base) = 7;
+            c.read();
+            std::printf("returned\n");
+        });
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_status, 0);
+        EXPECT_EQ(outcome.output, c.report);
+    }
 }
 
 // With io_base 16 in a decimal context, cinstr parses in base 16 with a format of its own

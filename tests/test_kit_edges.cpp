@@ -14,6 +14,7 @@
 #include "bignum/cbase.hpp"
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/kit_writes.hpp"
 #include "bignum/number.hpp"
 #include "bignum/prime.hpp"
 #include "bignum/text.hpp"
@@ -31,7 +32,7 @@ using testing_support::written;
 // A number's header and every word of its room.
 std::vector<std::uint32_t> state_of(const BigNumBlock* x) {
     std::vector<std::uint32_t> state{x->header};
-    state.insert(state.end(), x->magnitude, x->magnitude + x->room);
+    state.insert(state.end(), x->magnitude.get(), x->magnitude.get() + x->room);
     return state;
 }
 
@@ -370,11 +371,11 @@ TEST_F(KitEdgeTest, OtstrReturnsZeroAfterARefusedEntry) {
          [](NumberContext*) {}, error_overflow},
         {"digit base 0", [](NumberContext*) { set_digit_base(0); },
          [](NumberContext*) { set_digit_base(10); }, error_base_too_big},
-        // set_digit_base refuses base 1 (6): the field is written as a caller may.
-        {"digit base 1", [](NumberContext* c) { c->digit_base = 1; },
+        // set_digit_base refuses base 1 (6): the field is written as only the kit could.
+        {"digit base 1", [](NumberContext* c) { kit_field(c->digit_base) = 1; },
          [](NumberContext*) { set_digit_base(10); }, error_illegal_base},
-        {"not active", [](NumberContext* c) { c->active = false; },
-         [](NumberContext* c) { c->active = true; }, error_not_initialised},
+        {"not active", [](NumberContext* c) { kit_field(c->active) = false; },
+         [](NumberContext* c) { kit_field(c->active) = true; }, error_not_initialised},
     };
     BigNum x = parse("-123");
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
+#include "block_for_tests.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -50,7 +51,8 @@ TEST_F(NumberTest, MirvarHoldsItsInitialValueInWords) {
 TEST_F(NumberTest, MagnitudeIsTheLastWordsOfTheBlock) {
     BigNum x = mirvar(0);
     auto* end = reinterpret_cast<unsigned char*>(x) + ctx->bytes_per_number;
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(x->magnitude + ctx->capacity_words), end);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(x->magnitude.get() + ctx->capacity_words),
+              end);
     freenum(x);
 }
 
@@ -103,8 +105,8 @@ TEST_F(NumberTest, NormalizedRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.header);
         set_to_zero(x);
-        for (std::size_t i = 0; i < c.words.size(); ++i) x->magnitude[i] = c.words[i];
-        x->header = c.header;
+        for (std::size_t i = 0; i < c.words.size(); ++i) writable_words(x)[i] = c.words[i];
+        set_header_word(x, c.header);
         EXPECT_EQ(is_normalized(x), c.normalized);
     }
     set_to_zero(x);

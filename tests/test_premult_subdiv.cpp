@@ -8,6 +8,7 @@
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
+#include "block_for_tests.hpp"
 #include "kit_support.hpp"
 
 namespace {
@@ -88,9 +89,9 @@ TEST(PremultInOtherWordBases, MatchesTheCarryChain) {
             BigNum x = mirvar(0);
             const int length = ctx->capacity_words - 3;
             for (int i = 0; i < length; ++i) {
-                x->magnitude[i] = static_cast<std::uint32_t>(random() % radix);
+                writable_words(x)[i] = static_cast<std::uint32_t>(random() % radix);
             }
-            x->magnitude[length - 1] = static_cast<std::uint32_t>(radix - 1);
+            writable_words(x)[length - 1] = static_cast<std::uint32_t>(radix - 1);
             set_integer_length(x, length, false);
             const std::uint64_t magnitude =
                 k < 0 ? std::uint64_t{1} << 31 : static_cast<std::uint64_t>(k);

@@ -58,7 +58,7 @@ std::vector<State> states_of(const Numbers& n, int room) {
     std::vector<State> states;
     for (BigNum x : {n.full, n.negative_full, n.big, n.fraction, n.seven, n.zero, n.z}) {
         states.push_back(
-            {x->header, std::vector<std::uint32_t>(x->magnitude, x->magnitude + room)});
+            {x->header, std::vector<std::uint32_t>(x->magnitude.get(), x->magnitude.get() + room)});
     }
     return states;
 }
@@ -280,7 +280,8 @@ struct ContextState {
 ContextState context_state(const NumberContext* ctx) {
     std::vector<std::int32_t> primes;
     if (ctx->small_primes != nullptr) {
-        primes.assign(ctx->small_primes, ctx->small_primes + ctx->small_prime_count + 1);
+        const std::int32_t* table = ctx->small_primes;
+        primes.assign(table, table + ctx->small_prime_count + 1);
     }
     // Code 0 is 2^32's (word base 0); every other code handed out holds a word base above 1.
     int codes = 1;

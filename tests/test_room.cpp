@@ -85,7 +85,7 @@ Numbers make_numbers() {
 std::vector<std::vector<std::uint32_t>> states_of(const Numbers& n) {
     std::vector<std::vector<std::uint32_t>> states;
     for (const auto& [x, room] : n.rooms) {
-        std::vector<std::uint32_t> state(x->magnitude, x->magnitude + room);
+        std::vector<std::uint32_t> state(x->magnitude.get(), x->magnitude.get() + room);
         state.push_back(x->header);
         states.push_back(state);
     }

@@ -16,6 +16,7 @@
 #include "bignum/prime.hpp"
 #include "bignum/scratch.hpp"
 #include "bignum/trace.hpp"
+#include "block_for_tests.hpp"
 #include "kit_support.hpp"
 
 #ifdef NDEBUG
@@ -86,8 +87,8 @@ const Use uses[] = {
      [] {
          BigNum x = parse("123456789012345678901234567890");
          BigNum y = mirvar(0);
-         y->magnitude[0] = 987654321;
-         y->magnitude[1] = 3;
+         writable_words(y)[0] = 987654321;
+         writable_words(y)[1] = 3;
          set_header(y, 2, 0, false, code_of_word_base(0));
          BigNum z = mirvar(0);
          return [x, y, z] { divide(x, y, z); };
@@ -95,8 +96,8 @@ const Use uses[] = {
     {"cbase from words of 2^32",
      [] {
          BigNum x = mirvar(0);
-         x->magnitude[0] = 5;
-         x->magnitude[1] = 256;
+         writable_words(x)[0] = 5;
+         writable_words(x)[1] = 256;
          set_header(x, 2, 0, false, code_of_word_base(0));
          return [x] { cbase(x, x); };
      }},
@@ -251,9 +252,9 @@ TEST(ScratchClaimsDeathTest, AWordLeftBehindFailsAnAssertion) {
                 const std::function<void()> call = uses[c.use].prepare();
                 BigNum number = scratch_number(ctx, c.role);
                 if (c.word < 0) {
-                    number->header = 1;
+                    set_header_word(number, 1);
                 } else {
-                    number->magnitude[c.word] = 1;
+                    writable_words(number)[c.word] = 1;
                 }
                 call();
             },

@@ -280,7 +280,7 @@ TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
         {nines(300) + "/" + nines(300), error_overflow},  // cinstr's, the parts together
     };
     BigNum x = mirvar(-77);
-    const std::vector<std::uint32_t> storage(x->magnitude, x->magnitude + x->room);
+    const std::vector<std::uint32_t> storage(x->magnitude.get(), x->magnitude.get() + x->room);
     const std::uint32_t header = x->header;
     const std::uint16_t base_code = x->base_code;
     for (const std::uint32_t io_base : {10u, 16u}) {
@@ -294,7 +294,8 @@ TEST_F(TextInputTest, RefusedTextLeavesTheNumberUnchanged) {
             ctx->error_code = 0;
             EXPECT_EQ(x->header, header);
             EXPECT_EQ(x->base_code, base_code);
-            EXPECT_EQ(std::vector<std::uint32_t>(x->magnitude, x->magnitude + x->room), storage);
+            EXPECT_EQ(std::vector<std::uint32_t>(x->magnitude.get(), x->magnitude.get() + x->room),
+                      storage);
         }
     }
     ctx->io_base = 10;

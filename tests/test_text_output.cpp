@@ -9,6 +9,7 @@
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
+#include "block_for_tests.hpp"
 #include "child_process.hpp"
 #include "kit_support.hpp"
 
@@ -102,17 +103,17 @@ TEST_F(TextOutputTest, WritesEveryWordAtItsDigitCountEdges) {
         low.insert(0, 9 - low.size(), '0');
         BigNum x = mirvar(0);
         set_header(x, 1, 0, false);
-        x->magnitude[0] = value;
+        writable_words(x)[0] = value;
         if (value != 0) {
             EXPECT_EQ(written(x), std::to_string(value));
         }
         // value below a top word 7, and as the denominator of 7.../1...
         set_header(x, 2, 0, true);
-        x->magnitude[1] = 7;
+        writable_words(x)[1] = 7;
         EXPECT_EQ(written(x), "-7" + low);
         set_header(x, 2, 2, false);
-        x->magnitude[2] = value;
-        x->magnitude[3] = 1;
+        writable_words(x)[2] = value;
+        writable_words(x)[3] = 1;
         EXPECT_EQ(written(x), "7" + low + "/1" + low);
         set_to_zero(x);
         freenum(x);
@@ -134,7 +135,8 @@ TEST_F(TextOutputTest, DecimalWordsAgreeWithADigitByDigitModel) {
         return value;
     };
     const auto words_of = [](BigNum x) {
-        return std::vector<std::uint32_t>(x->magnitude, x->magnitude + numerator_length(x));
+        return std::vector<std::uint32_t>(x->magnitude.get(),
+                                          x->magnitude.get() + numerator_length(x));
     };
     std::string all = "1";
     std::vector<std::uint32_t> all_words = {1};  // least significant first, as in a number
@@ -148,12 +150,12 @@ TEST_F(TextOutputTest, DecimalWordsAgreeWithADigitByDigitModel) {
         EXPECT_EQ(words_of(read), (std::vector<std::uint32_t>{value, 1}));
         freenum(read);
         set_header(x, 2, 0, false);
-        x->magnitude[0] = value;
-        x->magnitude[1] = 1;
+        writable_words(x)[0] = value;
+        writable_words(x)[1] = 1;
         EXPECT_EQ(written(x), "1" + row);
         if (value != 0) {
             set_header(x, 1, 0, false);
-            x->magnitude[1] = 0;
+            writable_words(x)[1] = 0;
             EXPECT_EQ(written(x), row.substr(row.find_first_not_of('0')));
         }
         set_to_zero(x);
@@ -161,7 +163,7 @@ TEST_F(TextOutputTest, DecimalWordsAgreeWithADigitByDigitModel) {
     BigNum read = parse(all);
     EXPECT_EQ(words_of(read), all_words);
     freenum(read);
-    std::copy(all_words.begin(), all_words.end(), x->magnitude);
+    std::copy(all_words.begin(), all_words.end(), writable_words(x));
     set_header(x, static_cast<int>(all_words.size()), 0, false);
     EXPECT_EQ(written(x), all);
     set_to_zero(x);

@@ -4,6 +4,7 @@
 
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"
+#include "bignum/kit_writes.hpp"
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
 #include "bignum/trace.hpp"
@@ -100,7 +101,7 @@ TEST(ErrorsAsCodes, RecordsTheErrorAndLaterRoutinesReturnAtOnce) {
     EXPECT_EQ(ctx->trace_depth, 0);
     EXPECT_TRUE(ctx->overflow_check);
     // While the error is recorded nothing runs and the trace is untouched.
-    ctx->trace[1] = -1;
+    kit_field(ctx->trace)[1] = -1;
     EXPECT_EQ(cinstr(x, "5"), 0);
     EXPECT_TRUE(is_zero(x));
     EXPECT_EQ(ctx->trace[1], -1);

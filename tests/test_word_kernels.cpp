@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bignum/word_kernels.hpp"
+#include "words_for_tests.hpp"
 
 namespace {
 
@@ -65,7 +66,9 @@ TEST(DecimalWordKernels, EveryFormMatchesTheCarryChain) {
             EXPECT_EQ(in_place, expected);
         }
         std::vector<std::uint32_t> fastest(a.size());
-        EXPECT_EQ(multiply_decimal_words(a.data(), length, k, fastest.data()), expected_carry);
+        EXPECT_EQ(multiply_decimal_words(bignum::WordsForTests::of(a.data(), length, decimal_radix),
+                                         k, bignum::WordsForTests::into(fastest.data(), length)),
+                  expected_carry);
         EXPECT_EQ(fastest, expected);
     }
 }

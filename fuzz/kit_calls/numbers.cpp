@@ -17,25 +17,28 @@ bool value_of(const Slot& slot, Value* value) {
     for (int i = 0; i < numerator_words + denominator_words; ++i) {
         if (x->magnitude[i] >= r) return false;
     }
-    value->numerator = words_value(x->magnitude, numerator_words, r);
+    value->numerator = words_value(x->magnitude.get(), numerator_words, r);
     value->denominator = 0;
     if (denominator_words != 0) {
         if (numerator_words == 0) value->numerator = 1;
-        value->denominator = words_value(x->magnitude + numerator_words, denominator_words, r);
+        value->denominator =
+            words_value(x->magnitude.get() + numerator_words, denominator_words, r);
     }
     if (is_negative(x)) value->numerator = -value->numerator;
     return true;
 }
 
 std::vector<std::uint32_t> snapshot(const Slot& slot) {
-    std::vector<std::uint32_t> words(slot.number->magnitude, slot.number->magnitude + slot.room);
+    std::vector<std::uint32_t> words(slot.number->magnitude.get(),
+                                     slot.number->magnitude.get() + slot.room);
     words.push_back(slot.number->header);
     return words;
 }
 
 std::vector<std::uint32_t> light_snapshot(const Slot& slot) {
     const int used = std::min(words_in_use(slot.number), slot.room);
-    std::vector<std::uint32_t> words(slot.number->magnitude, slot.number->magnitude + used);
+    std::vector<std::uint32_t> words(slot.number->magnitude.get(),
+                                     slot.number->magnitude.get() + used);
     words.push_back(slot.number->header);
     return words;
 }
@@ -87,7 +90,7 @@ bool readable(std::initializer_list<int> numbers, Value* values) {
 
 bool writable(int i, int limit) {
     if (slots[i].number == nullptr) return false;
-    return !(leave_out_small_room && slots[i].room < std::max(limit, ctx()->capacity_words));
+    return !(leave_out_small_room && slots[i].room < std::max<int>(limit, ctx()->capacity_words));
 }
 
 bool fits(int i, int words) {
