@@ -116,8 +116,8 @@ struct NumberContext {
     // floor(log2) of the word base mirsys made the context in (32 for 2^32), by which it
     // sized a capacity given in bytes; set_digit_base leaves it as it was.
     KitOnly<std::int32_t> bits_per_word;
-    KitOnly<std::int32_t> capacity_words;   // most magnitude words a number may have
-    KitOnly<std::int32_t> trace_depth;      // nesting depth of traced routines; 0 = the program
+    KitOnly<std::int32_t> capacity_words;  // most magnitude words a number may have
+    KitOnly<std::int32_t> trace_depth;     // nesting depth of traced routines; 0 = the program
     KitOnly<std::int32_t[trace_slots], const std::int32_t*>
         trace;             // routine id at each depth; trace[0] = 0
     bool overflow_check;   // results beyond capacity_words raise error 3

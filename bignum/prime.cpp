@@ -71,9 +71,7 @@ namespace {
 class SetAsideTable {
   public:
     explicit SetAsideTable(NumberContext* ctx)
-        : ctx_(ctx),
-          table_(kit_field(ctx->small_primes)),
-          count_(ctx->small_prime_count) {
+        : ctx_(ctx), table_(kit_field(ctx->small_primes)), count_(ctx->small_prime_count) {
         kit_field(ctx->small_primes) = nullptr;
         kit_field(ctx->small_prime_count) = 0;
     }
