@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "bignum/gmp_bridge.hpp"
+#include "bignum/gmp_bridge_for_tests.hpp"
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/operand.hpp"
 #include "bignum/text.hpp"
-#include "bignum/word_kernels.hpp"
+#include "bignum/word_kernels_for_tests.hpp"
 
 namespace {
 

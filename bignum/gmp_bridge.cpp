@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "gmp_bridge_for_tests.hpp"
 #include "storage.hpp"
 #include "word_base.hpp"
 

@@ -24,8 +24,7 @@ namespace bignum::kernel {
 // room, or through the Output a Reservation grants for the words the result takes once it is
 // computed: a result that needs more is not written, and the kernel says so (-1, or false).
 // Callers check the kit's bounds first, so that this happens only for operands made under
-// another context. (round_trip_magnitude, last, is a helper of the tests: its Output must
-// have room for as many words as a has.)
+// another context. (The helpers of the tests and benchmarks are in gmp_bridge_for_tests.hpp.)
 
 // out = a * b. Returns the product's length, or -1.
 int multiply_magnitudes(Words a, Words b, Output out);
@@ -46,12 +45,6 @@ int gcd_magnitudes(Words a, Words b, const Reservation& out);
 // digits takes: never below the words it needs, and at most one above them for fewer than
 // 2^22 bits (more than any result of the kit's numbers has). 0 for 0 bits.
 int words_for_bits(std::size_t bits, std::uint64_t radix);
-
-// words_for_bits' log2, for tests of its exactness: floor(log2(radix) * 2^41) for 2 <= radix
-// < 2^32, never above the true value; and the squaring beneath it, (m * m) >> 62 for
-// m < 2^63 whose shifted square is below 2^64.
-std::uint64_t radix_log2_below(std::uint64_t radix);
-std::uint64_t square_shifted_62(std::uint64_t m);
 
 // Number of binary digits of the magnitude a; 0 for zero.
 int bit_length(Words a);
@@ -82,9 +75,5 @@ int multiply_mod(Words a, Words b, bool negative, const Modulus* m, const Reserv
 // out = a rebuilt in words of `radix`: the one conversion between word bases. Returns its
 // length, or -1, nothing written, when it needs more.
 int convert_magnitude(Words a, std::uint64_t radix, Output out);
-
-// Round trip through a GMP integer, for tests of the conversions: out = a, in a's radix, out
-// having room for a's words (asserted). Returns its length.
-int round_trip_magnitude(Words a, Output out);
 
 }  // namespace bignum::kernel

@@ -82,7 +82,7 @@ void set_digit_base(std::uint32_t base) {
     kit_field(ctx->word_base) = format.word_base;
     kit_field(ctx->digit_base) = format.digit_base;
     kit_field(ctx->digits_per_word) = format.digits_per_word;
-    detail::current_code = code;
+    kit_field(detail::current_code) = code;
 }
 
 void refuse_word_base_disagreement() {

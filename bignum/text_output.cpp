@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "context.hpp"
@@ -118,21 +119,35 @@ class TextSink {
     char chunk_[chunk_size];
 };
 
-// Digit value at position p >= 1 of the `length` words.
-std::uint32_t digit_in_words(const std::uint32_t* words, int length, int p) {
-    const NumberContext* ctx = require_context();
-    if (p < 1) return 0;
-    const int q = (p - 1) / ctx->digits_per_word;
-    if (q >= length) return 0;
-    std::uint32_t word = words[q];
-    if (ctx->digits_per_word == 1) return word;
-    for (int r = (p - 1) % ctx->digits_per_word; r > 0; --r) word /= ctx->digit_base;
-    return word % ctx->digit_base;
+// A magnitude as the text kernels below read it: its words, and the digits they hold (the
+// digit base, and how many digits a word of the words' radix holds). The routine that reads or
+// writes the text makes it from its context (digit_words); no kernel reads a context.
+struct DigitWords {
+    Words words;
+    std::uint32_t digit_base;
+    int digits_per_word;
+};
+
+// `words`, made in the word base of ctx, with the digit format of ctx.
+DigitWords digit_words(const NumberContext* ctx, Words words) {
+    assert(words.radix() == word_radix(ctx));
+    return {words, ctx->digit_base, ctx->digits_per_word};
 }
 
-int digit_count_in_words(const std::uint32_t* words, int length) {
-    int p = length * require_context()->digits_per_word;
-    while (p > 0 && digit_in_words(words, length, p) == 0) --p;
+// Digit value at position p >= 1 of the words.
+std::uint32_t digit_in_words(const DigitWords& x, int p) {
+    if (p < 1) return 0;
+    const int q = (p - 1) / x.digits_per_word;
+    if (q >= x.words.length()) return 0;
+    std::uint32_t word = x.words.data()[q];
+    if (x.digits_per_word == 1) return word;
+    for (int r = (p - 1) % x.digits_per_word; r > 0; --r) word /= x.digit_base;
+    return word % x.digit_base;
+}
+
+int digit_count_in_words(const DigitWords& x) {
+    int p = x.words.length() * x.digits_per_word;
+    while (p > 0 && digit_in_words(x, p) == 0) --p;
     return p;
 }
 
@@ -143,9 +158,12 @@ int decimal_digits_in(std::uint32_t word) {
     return count;
 }
 
-// The decimal digits of `length` (>= 1) words of 10^9, the top one not zero, most
-// significant first.
-bool write_decimal_words(TextSink& sink, const std::uint32_t* words, int length) {
+// The decimal digits of `decimal` (>= 1 words of 10^9, the top one not zero), most significant
+// first.
+bool write_decimal_words(TextSink& sink, Words decimal) {
+    assert(decimal.radix() == 1000000000u && decimal.length() >= 1);
+    const std::uint32_t* words = decimal.data();
+    const int length = decimal.length();
     char top[9];
     nine_decimal_digits(words[length - 1], top);
     const int count = decimal_digits_in(words[length - 1]);
@@ -165,19 +183,21 @@ bool write_decimal_words(TextSink& sink, const std::uint32_t* words, int length)
     return true;
 }
 
-// The digits of `length` (>= 1) words in any digit base that has text (2 to 62, holding 5
-// to 32 digits in a word), most significant first, from `top_digits` digits of the top word.
-bool write_words_in_base(TextSink& sink, const std::uint32_t* words, int length, int top_digits) {
-    const NumberContext* ctx = current_context();
-    const int per_word = ctx->digits_per_word;
+// The digits of the first `length` (>= 1) words of x, in any digit base that has text (2 to
+// 62, holding 5 to 32 digits in a word), most significant first, from `top_digits` digits of
+// the top word.
+bool write_words_in_base(TextSink& sink, const DigitWords& x, int length, int top_digits) {
+    assert(length >= 1 && length <= x.words.length());
+    const std::uint32_t* words = x.words.data();
+    const int per_word = x.digits_per_word;
     for (int q = length - 1; q >= 0; --q) {
         std::uint32_t word = words[q];
         const int count = q == length - 1 ? top_digits : per_word;
         char* room = sink.reserve(count, true);
         if (room == nullptr) return false;
         for (int i = count - 1; i >= 0; --i) {
-            room[i] = digit_character(word % ctx->digit_base);
-            word /= ctx->digit_base;
+            room[i] = digit_character(word % x.digit_base);
+            word /= x.digit_base;
         }
     }
     return true;
@@ -185,18 +205,17 @@ bool write_words_in_base(TextSink& sink, const std::uint32_t* words, int length,
 
 // Writes the digits of a magnitude, most significant first; an empty magnitude stands for
 // the implied numerator 1 of a fraction.
-bool write_digits(TextSink& sink, const std::uint32_t* words, int length) {
-    if (length == 0) {
+bool write_digits(TextSink& sink, const DigitWords& x) {
+    if (x.words.length() == 0) {
         char* room = sink.reserve(1, true);
         if (room != nullptr) *room = '1';
         return room != nullptr;
     }
-    // words[length - 1] != 0: the number is normalized.
-    const NumberContext* ctx = current_context();
-    if (ctx->digit_base == 10) return write_decimal_words(sink, words, length);
-    const int p = digit_count_in_words(words, length);  // >= 1: the top word is not zero
-    const int per_word = ctx->digits_per_word;
-    return write_words_in_base(sink, words, (p - 1) / per_word + 1, (p - 1) % per_word + 1);
+    // The top word is not zero: the number is normalized.
+    if (x.digit_base == 10) return write_decimal_words(sink, x.words);
+    const int p = digit_count_in_words(x);  // >= 1: the top word is not zero
+    const int per_word = x.digits_per_word;
+    return write_words_in_base(sink, x, (p - 1) / per_word + 1, (p - 1) % per_word + 1);
 }
 
 // otstr's work: x's text into `sink` (see otstr), traced as otstr.
@@ -205,7 +224,8 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
     if (!call) return 0;
     if (refuse_text_context() || sink.refuses_buffer_size()) return 0;
     // x's value, in the current word base.
-    const Operand x_value(current_context(), x, scratch_first_operand);
+    NumberContext* ctx = current_context();
+    const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return 0;
     x = x_value.get();
     // The sign is written first and x itself is only read.
@@ -217,12 +237,11 @@ int write_number(const BigNumBlock* x, TextSink& sink) {
         sink.finish();
         return sink.failed() ? 0 : 1;
     }
-    const int numerator_words = numerator_length(x);
     if (is_negative(x)) sink.put('-');
-    bool written = write_digits(sink, x->magnitude, numerator_words);
+    bool written = write_digits(sink, digit_words(ctx, x_value.numerator()));
     if (written && is_fraction(x)) {
         sink.put('/');
-        written = write_digits(sink, x->magnitude + numerator_words, denominator_length(x));
+        written = write_digits(sink, digit_words(ctx, x_value.denominator()));
     }
     if (!written) return 0;
     const int count = sink.count();
@@ -238,16 +257,14 @@ std::uint32_t digit_at(const BigNumBlock* x, int p) {
     NumberContext* ctx = require_context();  // error 18 before x is looked at
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return 0;
-    const Words words = x_value.numerator();
-    return digit_in_words(words.data(), words.length(), p);
+    return digit_in_words(digit_words(ctx, x_value.numerator()), p);
 }
 
 int digit_count(const BigNumBlock* x) {
     NumberContext* ctx = require_context();
     const Operand x_value(ctx, x, scratch_first_operand);
     if (!x_value) return 0;
-    const Words words = x_value.numerator();
-    return digit_count_in_words(words.data(), words.length());
+    return digit_count_in_words(digit_words(ctx, x_value.numerator()));
 }
 
 int otstr(const BigNumBlock* x, char* text) {

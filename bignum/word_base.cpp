@@ -1,11 +1,14 @@
 #include "word_base.hpp"
 
+#include "kit_writes.hpp"
+
 namespace bignum {
 
 namespace detail {
-std::uint16_t current_code = 0;
-// The word bases that have a code, in the order of their codes; 2^32 (word base 0) is code 0.
-std::uint32_t coded_word_bases[0x10000] = {0};
+// Both zero before the first context (static storage): code 0, and 2^32 (word base 0) as the
+// word base of code 0, then the word bases that have a code, in the order of their codes.
+Sealed<std::uint16_t, KitWrites, std::uint16_t> current_code;
+Sealed<std::uint32_t[0x10000], KitWrites, const std::uint32_t*> coded_word_bases;
 }  // namespace detail
 
 namespace {
@@ -23,7 +26,7 @@ std::optional<std::uint16_t> word_base_code(std::uint32_t word_base) {
     }
     if (base_code_count == most_base_codes) [[unlikely]]
         return std::nullopt;
-    coded_word_bases[base_code_count] = word_base;
+    kit_field(coded_word_bases)[base_code_count] = word_base;
     return static_cast<std::uint16_t>(base_code_count++);
 }
 
@@ -34,7 +37,7 @@ int word_base_code_count() {
 void take_back_word_base_codes(int count) {
     for (; base_code_count > count && base_code_count - 1 != detail::current_code;
          --base_code_count) {
-        coded_word_bases[base_code_count - 1] = 0;
+        kit_field(coded_word_bases)[base_code_count - 1] = 0;
     }
 }
 

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "sealed.hpp"
+
 namespace bignum {
+
+struct KitWrites;
 
 // The radix of a word base as a 64-bit value: word base 0 stands for 2^32.
 constexpr std::uint64_t radix_of_word_base(std::uint32_t word_base) {
@@ -36,13 +40,16 @@ int word_base_code_count();
 // scratch numbers, zero again once it is refused, were written in their word bases.
 void take_back_word_base_codes(int count);
 
+// The registry's own state. Any code reads it; only the kit writes it: both are sealed fields
+// (sealed.hpp) whose writer is the context's, KitWrites (kit_writes.hpp), which only the kit's
+// files include.
 namespace detail {
 // The code of the current context's word base: set by set_digit_base only, whenever it sets
 // the context's word base (0, for 2^32, before the first context); see word_base_agrees
 // (context.hpp).
-extern std::uint16_t current_code;
+extern Sealed<std::uint16_t, KitWrites, std::uint16_t> current_code;
 // The word base of each code handed out (word_base_code); 0 stands for 2^32.
-extern std::uint32_t coded_word_bases[0x10000];
+extern Sealed<std::uint32_t[0x10000], KitWrites, const std::uint32_t*> coded_word_bases;
 }  // namespace detail
 
 // The radix of the word base of `code` as a 64-bit value (2^32 for word base 0).

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "word_kernels_for_tests.hpp"
+
 // The vector forms are x86-64 code, each function of a form built for its instruction set
 // (MQF_TARGET_*); MQF_PORTABLE_KERNEL (the CMake option) leaves them out. A test build
 // compiles them once more over portable definitions of the same intrinsics, from the header

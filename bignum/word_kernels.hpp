@@ -27,17 +27,6 @@ inline std::uint64_t multiply_decimal_words(Words a, std::uint64_t k, Output r) 
     return detail::multiply_decimal_words_fastest(a.data(), a.length(), k, r.words());
 }
 
-// The forms, for tests and benchmarks: one for any processor, and vector forms of eight words
-// (AVX2 and FMA) and sixteen words (AVX-512 F and VL) at a time, for k < 2^21 (larger k go to
-// the portable form). A form the processor lacks is not available and must not be called.
-enum class WordKernel { portable, avx2, avx512 };
-bool word_kernel_available(WordKernel form);
-std::uint64_t multiply_decimal_words_with(WordKernel form, const std::uint32_t* a, int length,
-                                          std::uint64_t k, std::uint32_t* r);
-
-// Makes multiply_decimal_words run `form` (an available one) from now on, for tests of the
-// kit's routines over each form; fastest_word_kernel() is the form it runs unless told.
-void use_word_kernel(WordKernel form);
-WordKernel fastest_word_kernel();
+// Its forms, one by one, are for the tests and benchmarks alone: word_kernels_for_tests.hpp.
 
 }  // namespace bignum::kernel

@@ -7,8 +7,10 @@ Every tracked C++ file and CMake file under ROOT (the source tree, by default th
 this folder) is read. Only the kit's files (bignum/) and its tests (tests/) may include
 kit_writes.hpp or name its writer (KitWrites, kit_field); only the tests may define the
 tests' makers of a number's words (WordsForTests, BlockForTests) or turn on MQF_KIT_TESTS,
-under which the kit's headers leave those names for the tests to define. Prints each file that
-breaks a rule and exits 1 when there is one.
+under which the kit's headers leave those names for the tests to define; and the kit's hooks
+for the tests (bignum/NAME_for_tests.hpp) are included by the tests, the benchmarks and the
+machine checks (tests/, bench/, proofs/) and by the kit file that defines them
+(bignum/NAME.cpp) alone. Prints each file that breaks a rule and exits 1 when there is one.
 """
 import pathlib
 import re
@@ -18,6 +20,9 @@ import sys
 KIT_ONLY = re.compile(r'kit_writes\.hpp|\bKitWrites\b|\bkit_field\b')
 TESTS_FRIEND = re.compile(r'\bstruct\s+(WordsForTests|BlockForTests)\s*(:[^{;]*)?\{')
 TESTS_SWITCH = re.compile(r'\bMQF_KIT_TESTS\b')
+TEST_HOOKS = re.compile(r'#\s*include\s*"(?:bignum/)?(\w+)_for_tests\.hpp"')
+# Where the kit's hooks for the tests may be included from.
+HOOK_READERS = ('tests', 'bench', 'proofs')
 # The kit's headers that define the tests' makers as none outside the tests' builds.
 POISONED = {'bignum/words.hpp', 'bignum/number_block.hpp'}
 
@@ -41,6 +46,10 @@ def faults(root):
                 found.append(f'{name}: defines a maker that only the tests may define')
             if TESTS_SWITCH.search(text):
                 found.append(f'{name}: turns on MQF_KIT_TESTS outside the tests')
+        if top not in HOOK_READERS:
+            for hooks in TEST_HOOKS.findall(text):
+                if name != f'bignum/{hooks}.cpp':
+                    found.append(f'{name}: includes the tests\' hooks {hooks}_for_tests.hpp')
     return found
 
 

@@ -19,7 +19,7 @@
 #include "bignum/kit.hpp"
 #include "bignum/number.hpp"
 #include "bignum/text.hpp"
-#include "bignum/word_kernels.hpp"
+#include "bignum/word_kernels_for_tests.hpp"
 #include "block_for_tests.hpp"
 #include "kit_support.hpp"
 

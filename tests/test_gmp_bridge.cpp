@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bignum/context.hpp"
-#include "bignum/gmp_bridge.hpp"
+#include "bignum/gmp_bridge_for_tests.hpp"
 #include "bignum/storage.hpp"
 #include "words_for_tests.hpp"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "bignum/word_kernels.hpp"
+#include "bignum/word_kernels_for_tests.hpp"
 #include "words_for_tests.hpp"
 
 namespace {

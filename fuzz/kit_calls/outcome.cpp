@@ -15,7 +15,8 @@ namespace {
 std::vector<std::uint32_t> modulus_words(const BigNumBlock* m) {
     if (m == nullptr) return {};
     std::vector<std::uint32_t> state{m->header, m->base_code};
-    state.insert(state.end(), m->magnitude, m->magnitude + words_in_use(m));
+    const std::uint32_t* words = m->magnitude;
+    state.insert(state.end(), words, words + words_in_use(m));
     return state;
 }
 
@@ -49,7 +50,8 @@ KitState kit_state(const NumberContext* c) {
     state.modulus = modulus_words(c->modulus);
     state.check_modulus = modulus_words(c->check_modulus);
     if (c->small_primes != nullptr) {
-        state.small_primes.assign(c->small_primes, c->small_primes + c->small_prime_count + 1);
+        const std::int32_t* table = c->small_primes;
+        state.small_primes.assign(table, table + c->small_prime_count + 1);
     }
     state.coded_word_bases = word_base_code_count();
     state.current_code = current_base_code();

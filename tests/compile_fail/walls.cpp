@@ -43,6 +43,8 @@ void write_one(NumberContext* ctx, BigNum x) {
     ctx->trace_printing = false;
     const std::uint32_t first = x->magnitude[0] + x->header + x->room + x->base_code;
     if (first == ctx->word_base + static_cast<std::uint32_t>(ctx->capacity_words)) return;
+    // The word-base registry, read.
+    if (detail::coded_word_bases[detail::current_code] != current_word_base()) return;
 #elif MQF_WALL_FORM == 1
     destination.words()[0] = 1;  // the number's words, no room test
 #elif MQF_WALL_FORM == 2
@@ -63,6 +65,10 @@ void write_one(NumberContext* ctx, BigNum x) {
     ctx->capacity_words = 1;  // a field of the context that only the kit sets
 #elif MQF_WALL_FORM == 8
     ctx->io_buffer = nullptr;  // the context's line buffer
+#elif MQF_WALL_FORM == 11
+    detail::current_code = 1;  // the registry's current code, apart from the context's word base
+#elif MQF_WALL_FORM == 12
+    detail::coded_word_bases[1] = 10;  // the word base a code stands for
 #endif
     destination.set_integer(1, false);
 }
