@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages that building the calculator and its tests takes, and those named
 # on the command line on top of them (NAME, or NAME:ARCH for a multiarch library). Packages already
 # installed are left alone, and apt does not run when every one is there; otherwise it runs

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Whole-run timings of the calculator against the floor, python3, bc and dc.
 
 Every program is started once per measured run, as a user starts it: a new process with its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 /* The floor: the calculator's work done straight on GMP, with no kit around it.
  *
  * Reads the calculator's standard input (the choice character, the rest of its line, then the

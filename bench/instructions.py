@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Instruction counts of whole runs of the calculator against the floor, under valgrind.
 
 Wall time on a shared machine varies by tens of percent from one run to the next; the number

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Micro-benchmarks of the kit's routines at the calculator's sizes.
 //
 // Each benchmark builds the context its flow uses (mirsys(400, 10) for the two-operand

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The kit's arithmetic beyond what kit.hpp gives its users: division by a machine integer and
 // comparison. The rules stated there for the arithmetic hold here too.
 #pragma once

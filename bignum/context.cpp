@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The context's storage, below the routine trace: nothing here enters the trace, and the one
 // error raised here (8) goes through report_error (kit.hpp). mirsys, which builds a context
 // under the trace, is in mirsys.cpp.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // NumberContext: the kit's one record of number format and shared state.
 //
 // Exactly one context is current for the whole process; mirsys builds a new one and makes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Eight or nine decimal digits and their value, each way, in one place: the reader takes the
 // value of a run of digit characters (text, value), the writer the characters of a value
 // (value, text). Little-endian machines do either for 8 digits at once in a 64-bit word.

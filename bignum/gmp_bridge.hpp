@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Kernels on magnitudes, computed by GMP. The only door to GMP: no other file includes
 // <gmp.h>, and nothing above the kit sees it.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Helpers of the bridge (gmp_bridge.hpp) for the tests, the benchmarks and the machine checks
 // alone: no file of the kit or the console includes this header but gmp_bridge.cpp, which
 // defines them (the test kit_writes_stay_in_the_kit checks it).

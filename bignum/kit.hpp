@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The number kit as its users see it: numbers as handles, the contexts that size them, a
 // number's decimal text read from and written to a stream, the arithmetic the calculator runs
 // and the error report. What stays inside the kit (a context's fields, a number's words, the

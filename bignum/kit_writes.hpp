@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // KitWrites: the one writer of the context's own state (context.hpp), for the kit's files
 // alone. No file outside bignum/ includes this header nor defines KitWrites (the test
 // kit_writes_stay_in_the_kit checks both), so a field only the kit sets cannot be written

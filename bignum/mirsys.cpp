@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // mirsys (kit.hpp): a context built and made current, under the routine trace; and
 // set_digit_base (context.hpp).
 #include <algorithm>

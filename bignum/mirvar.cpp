@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The making of numbers: a number's block under the current context (mirvar), its release
 // (freenum), and a machine integer in the current word base (set_to_int).
 #include <algorithm>

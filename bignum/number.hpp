@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // BigNum: the kit's signed big integer (or a fraction that only text input makes).
 //
 // One storage block holds the header word, the number's room, a pointer to the magnitude, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // BigNumBlock: the storage block of one number, as every part of the kit lays it out. The
 // representation rule its fields follow, and the routines on them, are in number.hpp.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Operand: a number that a routine reads, at its value in the word base the routine works in
 // (the current context's, or io_base's for the reader's parse).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Primality: the small-prime table, trial division and the modular arithmetic of the strong
 // probable-prime test that isprime (kit.hpp) makes.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // ScratchClaim: one use of a scratch number, from its claim to its release; Placement, the
 // place of a value that may not fit where it goes; ResultWords, a result written beyond its
 // number until it is found to fit.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Sealed: a field of one of the kit's records that any code reads and only the kit writes.
 //
 // A sealed field reads as its value (`Read`: the value itself, or for a pointer to words the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The one path by which the kit and GMP get memory.
 //
 // Every block of the process's numbers comes from here: the context records and their

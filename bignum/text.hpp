@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The text of numbers on strings, and the digit-level routines beneath it: digits of the
 // current context's digit_base (instr, otstr, putdig) or of io_base (cinstr), any base from 2
 // to 62 written, from 2 to 256 read. The text form, and cinnum and otnum on streams, are in

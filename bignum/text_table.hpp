@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // A constant table of short texts that holds no pointer. A table of string_views is a table
 // of addresses, which the loader relocates at every start of a position-independent program
 // (the packaged one); this one is plain read-only data: each text in a slot of `Width`

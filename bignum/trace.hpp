@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The routine trace and the numbered error report.
 //
 // Every traced kit routine opens with a TracedCall: when the context has an error recorded

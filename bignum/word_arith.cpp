@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Linear arithmetic done on the kit's own words, in any word base: add, subtract, compare,
 // premult and subdiv, over their word kernels.
 #include <algorithm>

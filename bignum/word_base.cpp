@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 #include "word_base.hpp"
 
 #include "kit_writes.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Word bases: the radix each stands for, and the code each has for the whole process, which
 // a number records for the words it holds (number_block.hpp).
 #pragma once

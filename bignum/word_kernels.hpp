@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Word-level kernels of the kit's linear arithmetic in radix 10^9, with a vector form where
 // the processor has one. Callers check the kit's rules first.
 #pragma once

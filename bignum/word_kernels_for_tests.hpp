@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The forms of multiply_decimal_words (word_kernels.hpp) one by one, for the tests and the
 // benchmarks alone: no file of the kit or the console includes this header but
 // word_kernels.cpp, which defines them (the test kit_writes_stay_in_the_kit checks it).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Words and Output: the one way a kernel reads a magnitude, and the one way any code writes a
 // number's words.
 //

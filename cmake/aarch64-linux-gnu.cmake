@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu) and the
 # arm64 libraries of the multiarch system (libgmp-dev:arm64, libgtest-dev:arm64). Programs
 # built for the tests run under qemu-aarch64 (qemu-user); the dynamically linked ones load

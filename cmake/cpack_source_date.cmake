@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Read by cpack (CPACK_PROJECT_CONFIG_FILE): the package's time stamps are the date of the
 # changelog's newest entry (packaging/changelog, read by packaging.cmake), so that two builds of
 # one source tree give the same .deb, with git or without it (a tree from a tarball). A

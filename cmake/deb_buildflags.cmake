@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Option MQF_DEB_BUILDFLAGS: compile and link with the flags Debian builds its packages with,
 # as dpkg-buildflags (package dpkg-dev) gives them under DEB_BUILD_MAINT_OPTIONS=hardening=+all:
 # position-independent code, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -Wl,-z,relro and

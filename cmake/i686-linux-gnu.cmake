@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 32-bit x86 Linux (Debian's i386 architecture) with Debian's cross compiler
 # (g++-i686-linux-gnu) and the i386 libraries of the multiarch system (libgmp-dev:i386,
 # libgtest-dev:i386). The kernel of the build machine may run no 32-bit program ("Exec format

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Installation and the Debian package: `cmake --install` puts the program in <prefix>/bin, its
 # manual page in <prefix>/share/man/man1, and the changelog and copyright in
 # <prefix>/share/doc/marrowquintaflex; `cpack -G DEB` builds the package from the same install

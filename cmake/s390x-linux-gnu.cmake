@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit IBM Z Linux (Debian's s390x architecture), big-endian, with Debian's
 # cross compiler (g++-s390x-linux-gnu) and its own C library (libc6-dev-s390x-cross). GMP and
 # GoogleTest come from their s390x Debian packages unpacked into sysroot-s390x/ (by

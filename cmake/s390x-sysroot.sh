@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Fills sysroot-s390x/ with the libraries of the s390x cross build (cmake/s390x-linux-gnu.cmake):
 # GMP and GoogleTest from their Debian packages for s390x (libgmp10, libgmp-dev, libgtest-dev),
 # unpacked with dpkg-deb. apt cannot install them: multiarch wants libc6:s390x at the exact

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The calculator's one run: banner, menu, one choice, at most one operation, the closing.
 #pragma once
 

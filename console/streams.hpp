@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Standard input and output as the calculator's run uses them: what has been printed shown
 // before a read, a read that fails ending the run, and the check of standard output at exit.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Built without coverage instrumentation (see CMakeLists.txt): the compiler refers to these
 // section bounds itself in every instrumented file, and a second reference there would leave
 // that file's counters unregistered.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The coverage counters that libFuzzer reads after each input (its inline 8-bit counters), so
 // that a target running its input in a forked child can hand the child's counts back.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the whole calculator run with arbitrary bytes as its standard input.
 //
 // Each input runs in a forked child through the program's own entry, console::run_calculator()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: short programs of kit calls over a handful of numbers, as a new user of the
 // kit's own headers would write them, held against GMP.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the kit's text reader on arbitrary bytes, in errors-as-codes mode.
 //
 // The bytes are read once as a string (cinstr: up to the first NUL or newline) and then line

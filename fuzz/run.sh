@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # Runs one fuzz target of the `fuzz` preset's build for a given number of seconds:
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]   (TARGET: a folder of fuzz/corpus)
 # New inputs go to build-fuzz/corpus/<target> (kept from run to run), the seeds are read from

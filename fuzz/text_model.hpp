@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // A plain model of the decimal text form that the kit reads in a 400-digit context (capacity
 // 45 words of 9 digits): which line a read takes, whether the text is accepted, with which
 // error when it is not, and the text otnum writes back for the value. It shares no code with

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """The kit's code as the solver checks see it: functions, statements and constants read from the
 kit's files, their C++ expressions parsed and evaluated over z3's bit-vectors.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """add_magnitudes and subtract_magnitudes (bignum/word_arith.cpp): their 64-bit intermediates
 never wrap and every word they write is below the radix, with a carry or borrow of 0 or 1: for
 every radix from 2 to 2^32 and all words below it. add_magnitudes: s = x[i] + y[i] + carry

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """capacity_for and max_doubled_capacity (bignum/mirsys.cpp), number_block_size and the scratch
 numbers' room (bignum/context.cpp): proves the comments "Words for `digits` digits of the
 context's digit base, or for -digits bytes when digits <= 0; at least 2" and "2 * capacity + 1

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """carry_excess (bignum/word_kernels.cpp): proves its comment "Each word is read as a signed 32-bit
 value, which is its true value for words in (-10^9, 2 * 10^9 + 2^22) (2 * 10^9 + 2^22 < 2^31);
 the carries then stay in {-1, 0, 1, 2}", with "floor(word / radix), for a word of either sign":

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """decimal_digits_in (bignum/text_output.cpp): proves its comment "Number of decimal digits of a
 word from 1 to 10^9 - 1" (the count write_decimal_words takes of the top word's nine digits).
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """DigitPlacer (bignum/text_input.cpp): proves its comment "weights_[r] = digit_base^r;
 digits_per_word <= 32": for every base the reader takes, the digits of a word fit weights_ (its
 size read from the file), each weight digit_base^r (r below digits_per_word) is exact in the 32

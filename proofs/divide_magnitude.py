@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """divide_magnitude (bignum/word_arith.cpp): proves the comment of its intermediate,
 t = remainder * radix + x[i] "< 2^31 * 2^32 + 2^32" (so within 64 bits), and that the quotient
 word t / n fits its 32 bits, for every radix from 2 to 2^32, every word below the radix, every

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """eight_decimal_digits (bignum/decimal_digits.hpp), both directions: proves the comments "Whether
 the 8 characters at `text` are all decimal digits; if so *value receives their value" (with "a
 byte is a digit when its high half is 3 and stays 3 after adding 6 ... no lane's product reaches

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """first_pass_block and first_pass_words (bignum/word_kernels.cpp): proves the integer half of the
 comment "Why the vector forms' quotients are exact": "The low part r = a * k - q * 10^9 is then
 taken in 32-bit integer lanes: both products wrap modulo 2^32, but their difference is r < 2^30,

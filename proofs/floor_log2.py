@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """floor_log2 (bignum/word_base.hpp): proves its comment, "floor(log2(radix)) ... the place of its
 top bit (32 for 2^32)", for every radix a word base can stand for: every radix from 2 to 2^31
 (digit_format makes each of them the word base of some digit base) and 2^32 (word base 0).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """What the checks share: a C++ program built against the kit's own sources and run.
 
 A check that calls the kit's code includes the kit's file itself (`#include "bignum/x.cpp"`),

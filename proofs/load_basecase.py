@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """load_basecase and store_basecase (bignum/gmp_bridge.cpp): proves the carry limit of the limb
 loop, "limbs * step + next < 2^(limb bits * size) * step: the carry stays below step" (so the
 carry of mpn_mul_1 plus that of mpn_add_1 fits a limb and the value grows by one limb a step at

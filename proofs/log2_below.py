@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """log2_below (bignum/gmp_bridge.cpp): proves its comment, "the result is at most log2(radix) [in
 units of 2^-41], and exact for a power of two", with "mantissa < 2^63 stands for a value below
 2, so its square is below 2^64 here", for 2 <= radix <= 2^32 (the radixes of the word bases).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """most_product_words (bignum/word_arith.cpp): proves its comment: for `length` >= 1 words a
 below the radix with top word `top`, and 0 < k <= 2^31 < radix^2 ("the word base of every digit
 base of 2 and up is at least 46341 > 2^15.5"), a * k < (top + 1) * k * radix^(length - 1), and

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """multiply_magnitude (bignum/word_arith.cpp), the carry chain of the radixes other than 10^9: its
 64-bit intermediate t = x[i] * k + carry never wraps, and the carry stays at most k, for every
 radix from 2 to 2^32, every word below the radix and 0 <= k <= 2^31 (premult's |k|). With

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """multiply_portable and split_products (bignum/word_kernels.cpp), the portable form's 64-bit
 intermediates: proves the comments "a[i] * k ... below 2^30 * 2^31", "word i first becomes
 (a[i] * k) mod 10^9 plus (a[i-1] * k) div 10^9, below 10^9 + k < 2^32" (so the 32-bit word

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """nine_decimal_digits (bignum/decimal_digits.hpp), both directions: proves the comments "Whether
 the 9 characters at `text` are all decimal digits; if so *value receives their value, below 10^9"
 and "The 9 decimal digits of a word below 10^9, leading zeros included".

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """primality_round_count (bignum/prime.cpp): proves its comment, "In 64 bits: 10 * rounds passes
 an int for rounds above 214748364": for every 32-bit rounds and every bit count above 220, the
 products and the quotient of its statement stay within 64 bits, while 10 * rounds leaves a

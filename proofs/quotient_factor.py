@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """quotient_factor and the vector forms' quotients (bignum/word_kernels.cpp): proves the comment
 "Why the vector forms' quotients are exact", its floating-point half: for a word a < 10^9 and a
 multiplier k up to 2^21 itself, q' = trunc(fl(a * f)) = floor(a * k / 10^9), where f is the

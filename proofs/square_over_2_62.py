@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """square_over_2_62 (bignum/gmp_bridge.cpp): proves its comment, "(m * m) >> 62 for m < 2^63 ...
 in 64-bit words alone", with "high < 2^31: below 2^64" for the cross product: for every m below
 2^63 the routine as written returns floor(m^2 / 2^62) exactly (which is below 2^64 there).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """store (bignum/gmp_bridge.cpp), the split of a value longer than basecase_limbs limbs: proves
 its comment "Words needed, from above: bits / floor(log2(radix)) + 1" (with f = floor(log2
 radix), radix^w >= 2^(f w) > 2^bits > |value| for w = floor(bits / f) + 1), and checks the split

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """trial_division, at_most and isprime's rounds (bignum/prime.cpp): proves the constants' comments
 "The primes below 1000, which trial division visits" (trial_division_primes is their count) and
 "167 of them below 1000" (most_rounds); at_most's "a machine integer p below every word base"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """words_for_bits (bignum/gmp_bridge.cpp): proves its comment, "|value| < 2^bits <= radix^w for
 every w >= bits / log2(radix), so floor(bits / log2(radix)) + 1 words hold it; a log2 taken from
 below only raises the quotient", and the one of log2_fraction_bits, "counts below 2^22 ... stay

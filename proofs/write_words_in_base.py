@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """write_words_in_base and write_decimal_words (bignum/text_output.cpp), with the TextSink they
 write into: proves the comments "any digit base that has text (2 to 62, holding 5 to 32 digits
 in a word)", "The most characters one reservation may ask for: at least the digits of a word (32

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // BlockForTests: how the kit's tests write a number's block as no caller may, to make the
 // cases they hand the kit (a word above the radix, a header a routine never writes, lengths
 // beyond their fields). Only the tests define it (the test kit_writes_stay_in_the_kit checks

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Runs code or a program in a child process with given bytes on standard input, and
 // captures what it writes to standard output and how it ends.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Checks that CI (.ci/run) runs the commands of the README and of the contributor guide as they
 are written there.
 

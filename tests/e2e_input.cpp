@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Standard input whose reads fail: the run stops at the failed read, with status 1 and a line on
 // standard error, where the end of input would have gone on with status 0.
 #include <gtest/gtest.h>

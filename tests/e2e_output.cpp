@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Standard output that cannot be written: the run must not report success.
 #include <gtest/gtest.h>
 #include <unistd.h>

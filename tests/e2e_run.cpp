@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The program end to end: given bytes on standard input, every byte of standard output and
 // the exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Subtraction, multiplication, division and greatest common divisor, end to end.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // A kit error that is reported, not recorded, ends the process with status 0, which a test
 // runner reads as a pass. This guard turns such an end in the middle of a test into a failure:
 // status 1 and the test's name on standard error. Forked children (run_in_child), which end

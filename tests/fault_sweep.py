@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Allocation-failure sweep of the calculator.
 
 The program under test is the calculator built over a kit whose storage refuses chosen

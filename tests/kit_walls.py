@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Checks the walls the compiler cannot: which files may reach the kit's own writers.
 
 Usage: kit_walls.py [--help] [ROOT]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The layout of the kit's records as one file sees it, for the test that files
 // built with and without assertions (NDEBUG) see the same.
 // layout_with_assertions.cpp and layout_without_assertions.cpp include this

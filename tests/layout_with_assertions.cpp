@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The records' layout in a file built with assertions, whatever the build type.
 #undef NDEBUG
 #include "layout_probe.hpp"

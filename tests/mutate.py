@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Mutation sampling of the kit: does the test suite notice a small fault?
 
 Each mutant changes one operator or constant on one line of bignum/*.cpp (>= and >, < and <=,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 # The program as a user installs it: `cmake --install --strip` into a prefix, and the Debian
 # package unpacked into a scratch root. For each installation the installed program runs a piped
 # addition (the whole transcript byte for byte, exit status 0), the installed manual page is

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Checks packages.sh, the set-up of the Quick start's commands, against stand-ins for dpkg, apt
 and sudo.
 

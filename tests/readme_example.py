@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Runs the README's example session and compares the program's output with the README's, byte
 for byte (trailing spaces included).
 

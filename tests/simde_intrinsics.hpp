@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The x86 intrinsics of the word kernel's vector forms on any processor, for the build that
 // runs those forms over them (MQF_SIMDE_TESTS, tests/CMakeLists.txt): SIMDe's portable
 // implementations (Debian's libsimde-dev) under the intrinsics' own names, and below, written

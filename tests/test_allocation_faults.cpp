@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Storage of its own refused: a value that fits no scratch number is placed in a block of its
 // own (bignum/scratch.hpp, Placement), and when that block cannot be had the routine raises
 // error 8 and returns at once, every number as it was and no scratch number left claimed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The kit in every base it offers (mirsys, set_digit_base), not only the calculator's base 10:
 // the word format and capacity, text in and out, and the arithmetic. Each is checked against
 // a reference that shares no code with the kit: words and texts worked out here digit by

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Numbers whose words are in another word base than the current context's: every routine
 // reads them at their value, in either direction (words of 2^32 read under a decimal context,
 // words of 10^9 under one of 2^32), whatever their length: the same value gives the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Calls that only the kit itself (or a test) can make: fpack with its result sharing storage
 // with an operand, set_header with lengths beyond its fields, and a parse in another base
 // that leaves the context's settings as they were on every way out.

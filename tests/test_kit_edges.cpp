@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The edges of the kit's inner routines called directly, as a caller of text.hpp, prime.hpp
 // and kit.hpp may call them: signs and fractions where the calculator never passes them,
 // streams that fail, a line refused midway, and routines called before any context exists.

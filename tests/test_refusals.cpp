@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // A refused operation leaves its numbers as they were: for each kit routine and each refusal
 // it can make, aliased calls included, every number's header and every storage word of its
 // room are the same bit for bit after the refusal as before, and every scratch number is still

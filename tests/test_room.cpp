@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Every number keeps the room it was made with, under later contexts too: a routine writes a
 // result into a number only when it fits both that room and the current capacity, and refuses
 // it otherwise (the number left as it was, bit for bit); a result that fits is written in

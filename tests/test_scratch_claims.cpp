@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The claims of the scratch numbers: a second claim of a claimed number, which every build
 // refuses, and a word left behind, which builds with assertions check. This test program is
 // built over a copy of the kit with its assertions on (bignum_checked), whatever the build

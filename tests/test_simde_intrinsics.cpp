@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The definitions of tests/simde_intrinsics.hpp, which the build of the word kernels over SIMDe
 // runs in place of the processor's instructions, against the intrinsics' documented lane
 // semantics: a definition that departs from them would test another kernel than the one the

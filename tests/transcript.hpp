@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Expected transcripts of the program: its fixed texts and the error report's form.
 #pragma once
 

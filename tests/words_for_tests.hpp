@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Words and Output for the tests of the kernels: a magnitude in a radix the test names, and
 // the room a kernel writes into.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Each call of a program of fuzz_kit_calls: it reads its arguments from the program, works
 // out with GMP what the kit must answer, makes the call and checks what it answered.
 //   calls_contexts.cpp    mirsys, mirvar, freenum;

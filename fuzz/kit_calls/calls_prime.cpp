@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 #include "bignum/arith.hpp"
 #include "bignum/context.hpp"
 #include "bignum/kit.hpp"

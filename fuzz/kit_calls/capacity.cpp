@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 #include "capacity.hpp"
 
 #include <gmpxx.h>

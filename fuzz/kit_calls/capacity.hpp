@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The capacity of a context, stated as what a context holds, not as the arithmetic mirsys
 // does (capacity.cpp), and its check against the contexts the kit's description lists.
 #pragma once

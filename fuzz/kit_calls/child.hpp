@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The parent and the child of fuzz_kit_calls: the programs run in a forked child that serves
 // input after input (see fuzz_kit_calls.cpp for why), handed over in shared memory, with the
 // child's coverage counters handed back the same way.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // How a finding of fuzz_kit_calls is reported: the call that found it, and a trap.
 #pragma once
 

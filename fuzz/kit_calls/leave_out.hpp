@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // For measurements, and to tell one rule's findings from another's, FUZZ_KIT_CALLS_LEAVE_OUT
 // (a comma-separated list, read once at start) leaves out calls of a class:
 //   small-room       calls that write into a number whose room is below what the call may

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The numbers a program of fuzz_kit_calls works on: six slots that live across the contexts
 // it makes, each with the room and the word base the model knows it by; their values, the
 // snapshots that tell a changed number, and the check of a result.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // What a call may answer, and the check of what it answered: the error or the acceptance the
 // model allows, the numbers given and not given, and the context as every call leaves it.
 #pragma once

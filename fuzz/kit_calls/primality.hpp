@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The primality verdicts the kit documents, worked out plainly: the primes below 1000, the
 // rounds of isprime, its verdict and trial_division's.
 #pragma once

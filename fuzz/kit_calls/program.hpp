@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // A program of kit calls as fuzz_kit_calls reads it from an input, and its run: the start-up
 // numbers, then one call after another, each through its model (calls.hpp).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The rules fuzz_kit_calls holds the kit to beyond each routine's own arithmetic, each stated
 // once, under the name that FUZZ_KIT_CALLS_LEAVE_OUT gives its class of calls (leave_out.hpp),
 // so that a finding names its rule: those of operands of any base and of the inner routines'

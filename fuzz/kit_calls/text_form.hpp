@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // The text form as the model of fuzz_kit_calls reads and writes it: what instr, cinstr and
 // cinnum give for a line, the outcome of a reading into a number, and the text otstr and
 // otnum write for a value.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // Values as GMP integers: a number's value, the words a value takes in a radix, and the word
 // base each digit base has. The model of fuzz_kit_calls works out every answer from these.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+// SPDX-License-Identifier: MIT
+
 // What code outside the kit may write, and what it may not. Form 0 (MQF_WALL_FORM = 0) writes
 // as any caller may: a number's words through a reservation, and the context's settings; it
 // must compile, so that a failure of the other forms is theirs. Each other form writes around a

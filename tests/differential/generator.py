@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Random sessions for the differential test: the bytes given to the program's standard input.
 
 Each session is built from its own random generator, seeded by the run's seed and the session

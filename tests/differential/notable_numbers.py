@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Numbers for the primality sessions, built deterministically: primes of chosen sizes,
 products of two primes above 1000, Carmichael numbers, and composites that pass the strong
 rounds for exactly the bases the check uses at their size.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """A plain reference model of the calculator's observable behaviour.
 
 Given every byte of standard input, `transcript` returns every byte the program must write to

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Differential test of the calculator against the reference model in oracle.py.
 
 Runs the program on seeded random sessions (standard input from a pipe, no terminal), under

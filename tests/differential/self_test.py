@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Marrowquintaflex developers
+# SPDX-License-Identifier: MIT
+
 """Checks of the reference model itself: worked examples of the program's behaviour (reader,
 run, two-operand operations, primality, factorial) and facts of number theory. Run through
 `run.py --self-test`, or alone.
