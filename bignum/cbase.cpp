@@ -15,7 +15,7 @@ namespace bignum {
 
 void cbase(const BigNumBlock* source, BigNum destination) {
     NumberContext* ctx = context_for(Routine::cbase);
-    if (source->base_code == current_base_code()) {
+    if (number_code(source) == current_base_code()) {
         if (!copy(source, destination)) return;  // error 3: longer than destination's room
         assert(is_normalized(destination));
         return;
@@ -30,7 +30,7 @@ void cbase(const BigNumBlock* source, BigNum destination) {
     const int words = words_in_use(rebuilt);
     const std::optional<Output> out = converted.reserve(words);
     if (!out) return;
-    std::copy_n(rebuilt->magnitude.get(), words, out->words());
+    std::copy_n(magnitude_words(rebuilt), words, out->words());
     converted.set_parts(numerator_length(rebuilt), denominator_length(rebuilt),
                         is_negative(rebuilt));
     assert(is_normalized(destination));

@@ -26,7 +26,7 @@ int egcd(const BigNumBlock* x, const BigNumBlock* y, BigNum z) {
         const int denominator = denominator_length(x);
         const std::optional<Output> out = gcd.reserve(numerator + denominator);
         if (!out) return 0;
-        if (x != z) std::copy_n(x->magnitude.get(), numerator + denominator, out->words());
+        if (x != z) std::copy_n(magnitude_words(x), numerator + denominator, out->words());
         gcd.set_parts(numerator, denominator, false);
         return numerator + denominator;
     }

@@ -36,29 +36,29 @@ namespace bignum {
 
 // The most words a result written into x may have: its room, and the current capacity.
 inline int room_limit(const BigNumBlock* x, int capacity_words) {
-    const int room = static_cast<int>(x->room);
+    const int room = static_cast<int>(room_words(x));
     return room < capacity_words ? room : capacity_words;
 }
 
 inline constexpr std::uint32_t sign_bit = 0x80000000u;
 
 inline int numerator_length(const BigNumBlock* x) {
-    return static_cast<int>(x->header & 0xFFFFu);
+    return static_cast<int>(header_word(x) & 0xFFFFu);
 }
 inline int denominator_length(const BigNumBlock* x) {
-    return static_cast<int>((x->header >> 16) & 0x7FFFu);
+    return static_cast<int>((header_word(x) >> 16) & 0x7FFFu);
 }
 inline int words_in_use(const BigNumBlock* x) {
     return numerator_length(x) + denominator_length(x);
 }
 inline bool is_negative(const BigNumBlock* x) {
-    return (x->header & sign_bit) != 0;
+    return (header_word(x) & sign_bit) != 0;
 }
 inline bool is_fraction(const BigNumBlock* x) {
     return denominator_length(x) != 0;
 }
 inline bool is_zero(const BigNumBlock* x) {
-    return x->header == 0;
+    return header_word(x) == 0;
 }
 
 // The most words the header's fields hold: a numerator's, and a denominator's.
@@ -94,7 +94,7 @@ inline bool is_one_in_words(const std::uint32_t* words, int length) {
 
 // True when x is the integer +1 or -1: one numerator word, 1, and no denominator.
 inline bool is_unit_magnitude(const BigNumBlock* x) {
-    return !is_fraction(x) && is_one_in_words(x->magnitude, numerator_length(x));
+    return !is_fraction(x) && is_one_in_words(magnitude_words(x), numerator_length(x));
 }
 
 // True when x is the integer 1.
@@ -141,7 +141,7 @@ class Destination {
     explicit Destination(BigNum x)
         : x_(x),
           old_words_(words_in_use(x)),
-          limit_(static_cast<int>(x->room)),
+          limit_(static_cast<int>(room_words(x))),
           code_(current_base_code()) {}
 
     int limit() const { return limit_; }
@@ -175,8 +175,8 @@ class Destination {
     // The words and header of x, a number in another word base, as copy makes them.
     void set_as(const BigNumBlock* x) const {
         clear_from(words_in_use(x));
-        BigNumBlock::header_of(x_) = x->header;
-        BigNumBlock::base_code_of(x_) = x->base_code;
+        BigNumBlock::header_of(x_) = header_word(x);
+        BigNumBlock::base_code_of(x_) = number_code(x);
     }
 
   private:

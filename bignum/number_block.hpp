@@ -4,8 +4,9 @@
 // BigNumBlock: the storage block of one number, as every part of the kit lays it out. The
 // representation rule its fields follow, and the routines on them, are in number.hpp.
 //
-// Any code reads the fields; only the block's makers (mirvar, the scratch numbers' preparation,
-// a Placement's storage of its own) and the doors a routine writes a number through
+// Any code may read the fields; the kit reads them through the named readers below the block,
+// so that its raw field accesses stay here. Only the block's makers (mirvar, the scratch numbers'
+// preparation, a Placement's storage of its own) and the doors a routine writes a number through
 // (Destination, number.hpp; ScratchClaim and Placement, scratch.hpp) write them, each through
 // the block's own writers below: a write of a word or of the header anywhere else does not
 // compile. The tests of the kit make their cases through BlockForTests, which only they define.
@@ -67,6 +68,21 @@ struct BigNumBlock {
     friend void prepare_scratch_number(NumberContext* ctx, int i);
     friend struct BlockForTests;
 };
+
+// The fields as the rest of the kit reads them: the header, the room, the code of the word
+// base the words are in, and the words.
+inline std::uint32_t header_word(const BigNumBlock* x) {
+    return x->header;
+}
+inline std::uint16_t room_words(const BigNumBlock* x) {
+    return x->room;
+}
+inline std::uint16_t number_code(const BigNumBlock* x) {
+    return x->base_code;
+}
+inline const std::uint32_t* magnitude_words(const BigNumBlock* x) {
+    return x->magnitude;
+}
 
 #ifndef MQF_KIT_TESTS
 // Outside the tests' builds (the only ones that define MQF_KIT_TESTS) the tests' writer is

@@ -9,24 +9,25 @@
 namespace bignum {
 
 bool Operand::rebuild_into(const BigNumBlock* x, const Placement& placed) const {
-    const std::uint64_t from_radix = radix_of_code(x->base_code);
+    const std::uint64_t from_radix = radix_of_code(number_code(x));
     const std::uint64_t radix = radix_of_code(code_);
     const int numerator_words = numerator_length(x);
     const int denominator_words = denominator_length(x);
     const Output out = placed.output();
     // A fraction's implied numerator 1 (no words) rebuilds to no words: it stays implied.
-    const int numerator =
-        kernel::convert_magnitude(Words(x->magnitude, numerator_words, from_radix), radix, out);
+    const int numerator = kernel::convert_magnitude(
+        Words(magnitude_words(x), numerator_words, from_radix), radix, out);
     if (numerator < 0) return false;
     int denominator = 0;
     if (denominator_words > 0) {
         denominator = kernel::convert_magnitude(
-            Words(x->magnitude + numerator_words, denominator_words, from_radix), radix,
+            Words(magnitude_words(x) + numerator_words, denominator_words, from_radix), radix,
             out.after(numerator));
         if (denominator < 0) return false;
     }
     const BigNum number = placed.number();
-    Destination(number, number->room, code_).set_parts(numerator, denominator, is_negative(x));
+    Destination(number, room_words(number), code_)
+        .set_parts(numerator, denominator, is_negative(x));
     return true;
 }
 

@@ -37,7 +37,7 @@ class Operand {
     Operand(NumberContext* ctx, const BigNumBlock* x, ScratchRole role,
             std::uint16_t code = current_base_code())
         : number_(x), code_(code) {
-        if (x->base_code != code) [[unlikely]] {
+        if (number_code(x) != code) [[unlikely]] {
             rebuild(ctx, role);
         }
     }
@@ -52,11 +52,11 @@ class Operand {
 
     // The numerator's words and the denominator's, with their radix.
     Words numerator() const {
-        return Words(number_->magnitude, numerator_length(number_), radix_of_code(code_));
+        return Words(magnitude_words(number_), numerator_length(number_), radix_of_code(code_));
     }
     Words denominator() const {
-        return Words(number_->magnitude + numerator_length(number_), denominator_length(number_),
-                     radix_of_code(code_));
+        return Words(magnitude_words(number_) + numerator_length(number_),
+                     denominator_length(number_), radix_of_code(code_));
     }
 
   private:

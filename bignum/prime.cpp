@@ -28,7 +28,7 @@ constexpr int most_rounds = trial_division_primes - 1;
 // x <= p for a non-negative integer x and a machine integer p below every word base.
 bool at_most(const BigNumBlock* x, std::int32_t p) {
     const int length = numerator_length(x);
-    return length == 0 || (length == 1 && x->magnitude[0] <= static_cast<std::uint32_t>(p));
+    return length == 0 || (length == 1 && magnitude_words(x)[0] <= static_cast<std::uint32_t>(p));
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void prepare_modulus(const BigNumBlock* m, ModulusHome home, BigNum replaced = n
 void put_back_modulus(NumberContext* ctx, const BigNumBlock* replaced, ModulusHome home) {
     if (is_zero(replaced)) return;
     if (!copy(replaced, *home.number)) return;  // never: the words came from there
-    const Operand value(ctx, replaced, scratch_first_operand, replaced->base_code);
+    const Operand value(ctx, replaced, scratch_first_operand, number_code(replaced));
     kernel::set_modulus(value.numerator(), *home.converted);
 }
 

@@ -48,8 +48,8 @@ void check_scratch_is_zero(const NumberContext* ctx, ScratchRole role) {
         (static_cast<std::size_t>(slots) * static_cast<std::size_t>(ctx->bytes_per_number) -
          sizeof(BigNumBlock)) /
         sizeof(std::uint32_t);
-    assert(number->header == 0 &&
-           std::all_of(number->magnitude.get(), number->magnitude.get() + room,
+    assert(header_word(number) == 0 &&
+           std::all_of(magnitude_words(number), magnitude_words(number) + room,
                        [](std::uint32_t word) { return word == 0; }) &&
            "scratch number claimed with a word left in it");
     (void)number;

@@ -70,7 +70,7 @@ class ScratchClaim {
 
     // The number's room, in words.
     int room() const {
-        return static_cast<int>(number_->room);
+        return static_cast<int>(room_words(number_));
     }
 
     // The first `most` words of the number (at most its room), for a use that writes them,

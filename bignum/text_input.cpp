@@ -64,11 +64,11 @@ void put_digit(int n, BigNum x, int p, const ParseFormat& format) {
     const std::optional<Output> out = digit.reserve(q + 1);
     if (!out) return;
     // The digit goes into x's value: words of another word base are rebuilt in x first.
-    if (x->base_code != format.code) [[unlikely]] {
+    if (number_code(x) != format.code) [[unlikely]] {
         const Operand x_value(current_context(), x, scratch_first_operand, format.code);
         if (!x_value || !copy(x_value.get(), x)) return;
     }
-    std::uint64_t word = x->magnitude[q];
+    std::uint64_t word = magnitude_words(x)[q];
     if (digits.digits_per_word == 1) {
         word = static_cast<std::uint32_t>(n);
     } else {
@@ -121,7 +121,8 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     const int result_words = is_zero(numerator)       ? 0
                              : denominator_words == 0 ? numerator_length(numerator)
                                                       : total;
-    const Destination packed(result, static_cast<int>(result->room), format.code);  // its room
+    const Destination packed(result, static_cast<int>(room_words(result)),
+                             format.code);  // its room
     const std::optional<Output> out = packed.reserve(result_words, error_fraction_overflow);
     if (!out) return;
     // The value is numerator / denominator: a negative denominator's sign goes on it.
@@ -130,7 +131,7 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // parse (result may be the numerator: its words stay where they are).
     if (is_zero(numerator) || denominator_words == 0) {
         if (numerator != result)
-            std::copy_n(numerator->magnitude.get(), result_words, out->words());
+            std::copy_n(magnitude_words(numerator), result_words, out->words());
         packed.set_integer(result_words, negative);
         assert(is_normalized(result));
         return;
@@ -138,10 +139,10 @@ void pack_fraction(const BigNumBlock* numerator, const BigNumBlock* denominator,
     // The denominator's words go to their place above the numerator's first, then the
     // numerator's below them: result may be the numerator (its words stay where they are),
     // the denominator (memmove takes the overlap) or both.
-    std::memmove(out->words() + numerator_words, denominator->magnitude.get(),
+    std::memmove(out->words() + numerator_words, magnitude_words(denominator),
                  static_cast<std::size_t>(denominator_words) * sizeof(std::uint32_t));
     if (numerator != result) {
-        std::copy_n(numerator->magnitude.get(), numerator_words, out->words());
+        std::copy_n(magnitude_words(numerator), numerator_words, out->words());
     }
     packed.set_parts(numerator_words, denominator_words, negative);
     assert(is_normalized(result));
@@ -331,7 +332,7 @@ class DigitPlacer {
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
         // Zero, in the words the digits go into.
-        Destination(target_, target_->room, format.code).set_integer(0, false);
+        Destination(target_, room_words(target_), format.code).set_integer(0, false);
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) {
             weights_[r] = weights_[r - 1] * format.digits.digit_base;
@@ -389,9 +390,9 @@ class DigitPlacer {
     // Gives the number the length of the words written straight into it. (It is never
     // negative while the digits are placed.)
     void settle() {
-        const int length = significant_length(target_->magnitude,
+        const int length = significant_length(magnitude_words(target_),
                                               std::max(words_written_, numerator_length(target_)));
-        Destination(target_, target_->room, format_.code).set_integer(length, false);
+        Destination(target_, room_words(target_), format_.code).set_integer(length, false);
     }
 
     // At a "/": the digits placed so far become `denominator`, and the number starts over
@@ -400,7 +401,7 @@ class DigitPlacer {
     bool move_to(BigNum denominator) {
         settle();
         if (!copy(target_, denominator)) return false;
-        Destination(target_, target_->room, format_.code).set_integer(0, false);
+        Destination(target_, room_words(target_), format_.code).set_integer(0, false);
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
@@ -474,8 +475,8 @@ void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const Pa
 // The parsed numerator takes its sign, and with a denominator (a separator met) becomes the
 // fraction, in place (fpack: error 13 recorded).
 void finish_parse(bool negative, const ParseFormat& format, BigNum parsed, BigNum denominator) {
-    const int length = significant_length(parsed->magnitude, numerator_length(parsed));
-    Destination(parsed, parsed->room, parsed->base_code).set_integer(length, negative);
+    const int length = significant_length(magnitude_words(parsed), numerator_length(parsed));
+    Destination(parsed, room_words(parsed), number_code(parsed)).set_integer(length, negative);
     if (denominator == nullptr) return;
     strip_leading_zero_words(denominator);
     pack_fraction(parsed, denominator, parsed, format);
