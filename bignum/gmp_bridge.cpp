@@ -16,7 +16,8 @@
 
 namespace bignum::kernel {
 
-// Never cleared: it lives as long as the context that holds it, that is, to the end.
+// Cleared only by a call refused once it made its home's first modulus (unmake_modulus);
+// otherwise it lives as long as the context that holds it, that is, to the end.
 struct Modulus {
     mpz_t value;
 };
@@ -397,6 +398,12 @@ Modulus* make_modulus(void* block) {
     if (block == nullptr) return nullptr;
     auto* modulus = new (block) Modulus{};
     mpz_init(modulus->value);
+    return modulus;
+}
+
+void* unmake_modulus(Modulus* modulus) {
+    mpz_clear(modulus->value);
+    modulus->~Modulus();
     return modulus;
 }
 

@@ -62,8 +62,13 @@ extern const std::int32_t modulus_bytes;
 
 // make_modulus(block): a new modulus made in `block`, zero until set_modulus fills it; none
 // for no block. The block is the caller's: zero-filled, of modulus_bytes bytes, from the
-// kit's storage, and never released, as the context holding the modulus is not.
+// kit's storage, and released only through unmake_modulus.
 Modulus* make_modulus(void* block);
+
+// unmake_modulus(modulus): releases what make_modulus and set_modulus gave the modulus, and
+// returns its block, for the caller to release (a call refused once it had made the first
+// modulus of its home, so that none is kept again).
+void* unmake_modulus(Modulus* modulus);
 
 // set_modulus(m, modulus): modulus = m, for m > 1. Cost: one conversion of m.
 void set_modulus(Words m, Modulus* modulus);

@@ -209,9 +209,19 @@ void prepare_modulus(const BigNumBlock* m, ModulusHome home, BigNum replaced = n
 }
 
 // After a call refused once its m replaced the modulus kept in `home`: puts back `replaced`,
-// the modulus it replaced (zero when there was none), in both forms, in the word base it was
-// written in.
-void put_back_modulus(NumberContext* ctx, const BigNumBlock* replaced, ModulusHome home) {
+// the modulus it replaced, in both forms, in the word base it was written in. When none was
+// kept before (`had_modulus` false), what prepare_modulus made is released, and none is kept
+// again; when m was the modulus kept, `replaced` is zero and nothing changed.
+void put_back_modulus(NumberContext* ctx, const BigNumBlock* replaced, ModulusHome home,
+                      bool had_modulus) {
+    if (!had_modulus) {
+        if (*home.converted == nullptr) return;  // refused before it was made
+        kit_free(kernel::unmake_modulus(*home.converted));
+        *home.converted = nullptr;
+        freenum(*home.number);
+        *home.number = nullptr;
+        return;
+    }
     if (is_zero(replaced)) return;
     if (!copy(replaced, *home.number)) return;  // never: the words came from there
     const Operand value(ctx, replaced, scratch_first_operand, number_code(replaced));
@@ -230,11 +240,12 @@ void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, Bi
     NumberContext* ctx = current_context();
     // A refusal after m has replaced the modulus kept puts that modulus back.
     const ScratchClaim replaced(ctx, scratch_replaced_modulus);
+    const bool had_modulus = *home.converted != nullptr;
     prepare_modulus(m, home, replaced.number());
     if (error_recorded()) return;
     const Operand e_value(ctx, e, scratch_second_operand);
     if (!e_value) {
-        put_back_modulus(ctx, replaced.number(), home);
+        put_back_modulus(ctx, replaced.number(), home, had_modulus);
         return;
     }
     const Destination power(w, ctx->capacity_words);
@@ -242,7 +253,7 @@ void power_modulo(std::int32_t a, const BigNumBlock* e, const BigNumBlock* m, Bi
     const int length = kernel::power_mod(static_cast<std::uint32_t>(a), e_value.numerator(),
                                          *home.converted, Reserving(power));
     if (length < 0) {  // refused by its reservation (3)
-        put_back_modulus(ctx, replaced.number(), home);
+        put_back_modulus(ctx, replaced.number(), home, had_modulus);
         return;
     }
     power.set_integer(length, false);

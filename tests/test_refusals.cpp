@@ -392,6 +392,14 @@ TEST(Refusals, LeaveTheContextAsItWas) {
              return ctx;
          },
          [&w] { powltr(3, parse("1000"), parse("1" + std::string(39, '0') + "1"), w); }},
+        // The same with no modulus kept before: none is kept after.
+        {"powltr: a power beyond w's room, no modulus before", error_overflow,
+         [&w] {
+             mirsys(9, 10);
+             w = mirvar(0);
+             return mirsys(400, 10);
+         },
+         [&w] { powltr(3, parse("1000"), parse("1" + std::string(39, '0') + "1"), w); }},
         // isprime refused for a fraction leaves the table a caller built.
         {"isprime(7/2) after gprime(10)", error_fraction_operand,
          [] {
