@@ -33,7 +33,7 @@ void refuse_header_lengths() {
 
 void strip_leading_zero_words(BigNum x) {
     const int length = significant_length(magnitude_words(x), numerator_length(x));
-    Destination(x, room_words(x), number_code(x)).set_integer(length, is_negative(x));
+    Destination::within_room(x, number_code(x)).set_integer(length, is_negative(x));
 }
 
 bool is_normalized(const BigNumBlock* x) {

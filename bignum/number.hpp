@@ -144,6 +144,12 @@ class Destination {
           limit_(static_cast<int>(room_words(x))),
           code_(current_base_code()) {}
 
+    // x, receiving at most its room, in the word base of `code`: for a routine that settles
+    // the words x already holds (the reader's placement, a strip of leading zero words).
+    static Destination within_room(BigNum x, std::uint16_t code) {
+        return Destination(x, static_cast<int>(room_words(x)), code);
+    }
+
     int limit() const { return limit_; }
 
     // True when a result of `length` words fits; otherwise raises `error` and returns false.

@@ -26,8 +26,7 @@ bool Operand::rebuild_into(const BigNumBlock* x, const Placement& placed) const 
         if (denominator < 0) return false;
     }
     const BigNum number = placed.number();
-    Destination(number, room_words(number), code_)
-        .set_parts(numerator, denominator, is_negative(x));
+    Destination::within_room(number, code_).set_parts(numerator, denominator, is_negative(x));
     return true;
 }
 

@@ -332,7 +332,7 @@ class DigitPlacer {
           in_word_(per_word_ - 1),
           whole_decimal_words_(format.digits.digit_base == 10 && per_word_ == 9) {
         // Zero, in the words the digits go into.
-        Destination(target_, room_words(target_), format.code).set_integer(0, false);
+        Destination::within_room(target_, format.code).set_integer(0, false);
         weights_[0] = 1;
         for (int r = 1; r < per_word_; ++r) {
             weights_[r] = weights_[r - 1] * format.digits.digit_base;
@@ -392,7 +392,7 @@ class DigitPlacer {
     void settle() {
         const int length = significant_length(magnitude_words(target_),
                                               std::max(words_written_, numerator_length(target_)));
-        Destination(target_, room_words(target_), format_.code).set_integer(length, false);
+        Destination::within_room(target_, format_.code).set_integer(length, false);
     }
 
     // At a "/": the digits placed so far become `denominator`, and the number starts over
@@ -401,7 +401,7 @@ class DigitPlacer {
     bool move_to(BigNum denominator) {
         settle();
         if (!copy(target_, denominator)) return false;
-        Destination(target_, room_words(target_), format_.code).set_integer(0, false);
+        Destination::within_room(target_, format_.code).set_integer(0, false);
         placed_ = 0;
         word_ = -1;
         in_word_ = per_word_ - 1;
@@ -476,7 +476,7 @@ void parse_digits(NumberContext* ctx, const char* line, DigitSpan span, const Pa
 // fraction, in place (fpack: error 13 recorded).
 void finish_parse(bool negative, const ParseFormat& format, BigNum parsed, BigNum denominator) {
     const int length = significant_length(magnitude_words(parsed), numerator_length(parsed));
-    Destination(parsed, room_words(parsed), number_code(parsed)).set_integer(length, negative);
+    Destination::within_room(parsed, number_code(parsed)).set_integer(length, negative);
     if (denominator == nullptr) return;
     strip_leading_zero_words(denominator);
     pack_fraction(parsed, denominator, parsed, format);
